@@ -1,0 +1,230 @@
+// Drawing and input of the screens' controls.
+#include "app/controls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace thwonk {
+
+QColor vbColour(std::uint32_t bgr)
+{
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+void installFaceSubstitutes()
+{
+    const QStringList narrow{QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")};
+    const QStringList plain{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+    const QStringList condensed{QStringLiteral("Bebas Neue"), QStringLiteral("Liberation Sans Narrow")};
+    const QStringList digits{QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
+    const std::pair<const char*, const QStringList*> faces[] = {
+        {"Playwright", &narrow},     {"Trek", &condensed},        {"Adamsky SF", &narrow},
+        {"Adelaide", &narrow},       {"KlingonBlade", &narrow},   {"KlingonStilleto", &narrow},
+        {"RomulanEagle ", &narrow},  {"RomulanFalcon", &narrow},  {"SteelWolf", &narrow},
+        {"Comic Sans MS", &plain},   {"Arial Black", &plain},     {"BahamasHeavy", &plain},
+        {"LiquidCrystal", &digits},
+    };
+    for (const auto& [face, substitutes] : faces)
+        QFont::insertSubstitutions(QString::fromLatin1(face), *substitutes);
+}
+
+QFont designFont(const QString& face, double points, int weight)
+{
+    QFont font(face);
+    font.setPixelSize(static_cast<int>(std::lround(points * 4.0 / 3.0)));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+// ---- PictureBox
+
+PictureBox::PictureBox(QWidget* parent, int left, int top, const QPixmap& picture) : QWidget(parent)
+{
+    move(left, top);
+    setPicture(picture);
+}
+
+void PictureBox::setPicture(const QPixmap& picture)
+{
+    picture_ = picture;
+    setFixedSize(picture.width() + 2, picture.height() + 2);
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black); // the flat frame
+    painter.drawPixmap(1, 1, picture_);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click)
+        emit clicked();
+}
+
+// ---- Label
+
+Label::Label(QWidget* parent, const QRect& design, const LabelStyle& style, const QString& caption)
+    : QWidget(parent), style_(style)
+{
+    setGeometry(design);
+    setFont(designFont(style.face, style.points, style.weight));
+    setAttribute(Qt::WA_OpaquePaintEvent, style.opaque);
+    setCaption(caption);
+}
+
+void Label::setCaption(const QString& caption)
+{
+    caption_ = caption;
+    if (style_.autosize) {
+        const QFontMetrics metrics(font());
+        resize(std::max(1, metrics.horizontalAdvance(caption_)), metrics.height());
+    }
+    update();
+}
+
+std::vector<Label::Line> Label::layoutLines() const
+{
+    std::vector<Line> lines;
+    QTextOption option(style_.align);
+    option.setWrapMode(style_.wrap && !style_.autosize ? QTextOption::WordWrap : QTextOption::NoWrap);
+    // A line break in a caption starts a new line, as in a multi-line address.
+    QString text = caption_;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font());
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width());
+        if (y + line.height() > height() + 0.5 && !lines.empty())
+            break;
+        // Alignment within the label's width, worked out from the line's natural width.
+        qreal x = 0;
+        if (style_.align & Qt::AlignHCenter)
+            x = (width() - line.naturalTextWidth()) / 2;
+        else if (style_.align & Qt::AlignRight)
+            x = width() - line.naturalTextWidth();
+        QString run = text.mid(line.textStart(), line.textLength());
+        if (run.endsWith(QChar::LineSeparator))
+            run.chop(1);
+        lines.push_back({run, QPointF(x, y + line.ascent())});
+        y += line.height();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QStringList Label::shownLines() const
+{
+    QStringList shown;
+    for (const Line& line : layoutLines())
+        shown << line.text;
+    return shown;
+}
+
+void Label::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (style_.opaque)
+        painter.fillRect(rect(), vbColour(style_.background));
+    painter.setPen(vbColour(style_.colour));
+    painter.setFont(font());
+    painter.setClipRect(rect());
+    for (const Line& line : layoutLines()) {
+        // drawText with a point draws the run as it is: plain text, no markup.
+        painter.drawText(line.at, line.text);
+    }
+}
+
+void Label::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click)
+        emit clicked();
+}
+
+// ---- TextBox
+
+TextBox::TextBox(QWidget* parent, const QRect& design, int maxChars) : QLineEdit(parent), maxChars_(maxChars)
+{
+    setGeometry(design);
+    connect(this, &QLineEdit::textChanged, this, &TextBox::limit);
+}
+
+void TextBox::limit()
+{
+    // Count characters, not UTF-16 units, and never keep half of a surrogate pair.
+    const QString current = text();
+    int units = 0;
+    int chars = 0;
+    while (units < current.size() && chars < maxChars_) {
+        units += current.at(units).isHighSurrogate() && units + 1 < current.size() ? 2 : 1;
+        ++chars;
+    }
+    if (units < current.size()) {
+        const int cursor = std::min(cursorPosition(), units);
+        setText(current.left(units));
+        setCursorPosition(cursor);
+    }
+}
+
+// ---- Shape
+
+Shape::Shape(QWidget* parent, const QRect& design, std::uint32_t fill) : QWidget(parent), fill_(vbColour(fill))
+{
+    setGeometry(design);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Shape::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill_);
+    const qreal radius = std::min(width(), height()) / 4.0;
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+}
+
+// ---- Timer
+
+Timer::Timer(QObject* parent, int intervalMs) : QObject(parent)
+{
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(intervalMs);
+    connect(&timer_, &QTimer::timeout, this, &Timer::tick);
+}
+
+void Timer::start() { timer_.start(); }
+void Timer::stop() { timer_.stop(); }
+
+void Timer::setInterval(int ms)
+{
+    // start() restarts the count with the new interval, also from inside this timer's tick.
+    timer_.start(ms);
+}
+
+} // namespace thwonk

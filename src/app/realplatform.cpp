@@ -1,0 +1,51 @@
+// The real seams.
+#include "app/realplatform.h"
+
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace thwonk {
+
+int QtQuestionBox::ask(const QString& text, int style, const QString& title)
+{
+    // Style 36: Yes and No with a question icon; Yes is the default button.
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    Q_UNUSED(style);
+    return box.exec() == QMessageBox::Yes ? 6 : 7;
+}
+
+void ProcessEnding::endNow(int status)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+void ProcessEnding::stopAfterMessage(const QString& message)
+{
+    std::fprintf(stderr, "thwonk: %s\n", message.toLocal8Bit().constData());
+    QMessageBox::critical(nullptr, QStringLiteral("Thwonk"), message);
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+void WindowSystemSleeper::sleep(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+std::uint64_t SystemTimeOfDay::microsecondsSinceMidnight()
+{
+    using namespace std::chrono;
+    const auto now = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    return static_cast<std::uint64_t>(now) % (86400ULL * 1000000ULL);
+}
+
+} // namespace thwonk

@@ -1,0 +1,84 @@
+// The seams' twins.
+#include "fakes.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+
+namespace thwonk::testing {
+
+void RecordingAudio::playClip(Clip clip)
+{
+    if (failClips)
+        throw MediaError("no sound device");
+    log_.add(clip == Clip::start ? QStringLiteral("clip start") : QStringLiteral("clip exit"));
+}
+
+void RecordingAudio::startMusic(const QString& path)
+{
+    if (onStartMusic)
+        onStartMusic();
+    if (failMusic)
+        throw MediaError("cannot open " + path.toStdString());
+    log_.add(QStringLiteral("music ") + QFileInfo(path).fileName());
+}
+
+void RecordingAudio::stopMusic() { log_.add(QStringLiteral("stop music")); }
+
+int AnsweringQuestionBox::ask(const QString& text, int style, const QString& title)
+{
+    asked << QStringLiteral("%1|%2|%3").arg(text).arg(style).arg(title);
+    return answer;
+}
+
+void RecordingSleeper::sleep(int ms)
+{
+    log_.add(QStringLiteral("sleep %1").arg(ms));
+    if (during)
+        during();
+}
+
+float ScriptedRandom::next()
+{
+    if (fail)
+        throw std::runtime_error("generator failed");
+    return values[next_++ % values.size()];
+}
+
+TestProgram::TestProgram()
+{
+    program = std::make_unique<Program>(Platform{audio, question, ending, sleeper, clock, random},
+                                         QStringLiteral("/nonexistent/music"),
+                                         [this](Program& p, ScreenId id) { return factory(p, id); });
+}
+
+TestProgram::~TestProgram()
+{
+    program.reset();
+    flushDeletions();
+}
+
+Screen& TestProgram::enter(ScreenId id)
+{
+    program->show(id);
+    return *program->loaded(id);
+}
+
+void click(QObject* control)
+{
+    if (auto* box = qobject_cast<PictureBox*>(control))
+        emit box->clicked();
+    else if (auto* label = qobject_cast<Label*>(control))
+        emit label->clicked();
+    else
+        throw std::logic_error("not a clickable control");
+}
+
+void flushDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+bool samePixels(const QPixmap& a, const QPixmap& b)
+{
+    return a.toImage().convertToFormat(QImage::Format_RGB32) == b.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace thwonk::testing
