@@ -124,12 +124,11 @@ def parse_chord(sym, tonic):
 def nearest_with_pc(pitch, pcs, prefer=0):
     """The pitch closest to `pitch` whose pitch class is in pcs; ties go the way
     of `prefer` (+1 up, -1 down)."""
-    best = None
     for d in range(0, 12):
         for cand in ((pitch + d, pitch - d) if prefer >= 0 else (pitch - d, pitch + d)):
             if cand % 12 in pcs:
                 return cand
-    return best
+    raise ValueError("empty pitch-class set")
 
 
 def semitones(pcs):
@@ -257,10 +256,11 @@ class Song:
         self.events.setdefault(ch, []).append((start, min(end, self.total * 8), pitch, vel))
 
     # -- melody
-    def new_motif(self, first_cells=None):
+    def new_motif(self):
+        """Two bars of rhythm with a contour of scale steps and a starting chord tone."""
         r = self.rng
         d = self.d
-        c1 = cell(r.choice(first_cells or d["cells"]))
+        c1 = cell(r.choice(d["cells"]))
         c2 = cell(r.choice(d["cells"] if r.random() < 0.5 else d["ends"]))
         rhythm = onsets(c1) + onsets(c2, self.bar)
         leap = d.get("leap", 0.25)
@@ -286,6 +286,8 @@ class Song:
         return p == 0 or (self.beats == 4 and p == 8) or length >= 6
 
     def realize(self, motif, start, prev, lo, hi, cadence=None):
+        """Place a motif over the chords from `start`, continuing from pitch `prev`;
+        a cadence sends its last note to the tonic ("end") or a chord tone ("half")."""
         notes = []
         p = prev
         last = len(motif["rhythm"]) - 1
@@ -301,8 +303,9 @@ class Song:
                 q = scale_move(p, n, pcs) if n else p
                 if q > hi or q < lo:
                     q = scale_move(p, -n, pcs) if n else p
-                if self.strong(pos, length) or s % self.bar in [o for o, _ in self.bars[(s // self.bar) % len(self.bars)][3]]:
-                    q = nearest_with_pc(q, set(ch.pcs), n)
+                changes = [o for o, _ in self.bars[(s // self.bar) % len(self.bars)][3]]
+                if self.strong(pos, length) or s % self.bar in changes:
+                    q = nearest_with_pc(q, set(ch.pcs), n)   # land on the harmony
                 p = q
             if cadence and i == last:
                 if cadence == "end" and self.tonic % 12 in ch.pcs:
@@ -650,7 +653,7 @@ TUNES = [
          bass=dict(ch=2, prog=36, vol=106, pattern=["R..R..8.R-.R5.a.", "R..R..8.R-.Ra.R."], low=26, gate=0.7),
          comp=dict(ch=3, prog=7, vol=97, pan=34, center=64, pattern=["x.xo.x.ox.xo.x.o", ".ox.x.ox.ox..x.x"], gate=0.45),
          pad=dict(ch=4, prog=89, vol=52, pan=98, center=60, pattern=["x---------------"], **{"in": "B"}),
-         drums=dict(kit=0, vol=109, fill="SSoSMMLL".replace("o", "."),
+         drums=dict(kit=0, vol=109, fill="SS.SMMLL",
                     main={36: "X.....x.X.x.....", 38: "....X..o.o..X..o", 42: "XoxoXoxoXoxoXoxo"},
                     alt={36: "X.....x.X.x.....", 38: "....X..o.o..X..o", 42: "x.x.x.x.x.x.x.x.", 46: "..x...x...x...x."},
                     alt_in="B")),
@@ -677,7 +680,7 @@ TUNES = [
          sections={"A": ["I", "vi", "IV", "V", "I", "vi", "IV V", "I"],
                    "B": ["ii", "V", "I", "vi", "ii", "V", "IV", "V"]},
          form=["A", "A", "B", "A"],
-         lead=dict(ch=0, prog=114, vol=127, vel=122, pan=64, play="A", rev=50),
+         lead=dict(ch=0, prog=114, vol=125, vel=122, pan=64, play="A", rev=50),
          lead2=dict(ch=1, prog=22, vol=104, pan=80, play="B", rev=50),
          bass=dict(ch=2, prog=33, vol=102, pattern=["R-----R-..5-3-..", "R-----R-..8-5-a-"], low=31),
          comp=dict(ch=3, prog=28, vol=96, pan=36, center=62, pattern=["....x.......x..."], gate=0.5),
@@ -758,7 +761,7 @@ TUNES = [
                    "B": ["IV", "IV", "I", "I", "ii", "ii", "V7", "V7", "IV", "IV", "I", "vi", "ii", "V7", "I", "V7"]},
          form=["A", "B", "A", "B", "A"],
          lead=dict(ch=0, prog=40, vol=88, pan=60, play="A", rev=70),
-         lead2=dict(ch=1, prog=9, vol=127, vel=112, pan=84, play="B", rev=60),
+         lead2=dict(ch=1, prog=9, vol=126, vel=112, pan=84, play="B", rev=60),
          bass=dict(ch=2, prog=32, vol=105, pattern=["R-----------", "5-----------"], low=33, gate=0.6),
          comp=dict(ch=3, prog=45, vol=74, pan=40, center=64, pattern=["....x...x..."], gate=0.5),
          pad=dict(ch=4, prog=48, vol=26, pan=96, center=60, pattern=["x-----------"], **{"in": "B"}),
@@ -837,7 +840,7 @@ TUNES = [
          sections={"A": ["i", "iv", "bVII", "bIII", "bVI", "iidim", "V7", "i"],
                    "B": ["bIII", "bVII", "i", "V", "iv", "i", "V7", "V7"]},
          form=["A", "A", "B", "A", "B", "A"],
-         lead=dict(ch=0, prog=6, vol=127, vel=118, pan=60, play="AB", rev=50),
+         lead=dict(ch=0, prog=6, vol=124, vel=118, pan=60, play="AB", rev=50),
          lead2=dict(ch=1, prog=68, vol=98, pan=84, harm="AB", harm_all=True, rev=50),
          bass=dict(ch=2, prog=42, vol=90, pattern=["8:R5858385", "8:R3535853"], low=36, gate=0.7),
          comp=dict(ch=3, prog=48, vol=29, pan=36, center=60, pattern=["x-------x-------"]),

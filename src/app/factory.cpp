@@ -1,6 +1,10 @@
 // The one place that knows every screen class.
 #include "app/factory.h"
 
+#include "game/game.h"
+#include "musicmenu/musicmenu.h"
+#include "scores/gameover.h"
+#include "scores/highscores.h"
 #include "screens/ad.h"
 #include "screens/help.h"
 #include "screens/menu.h"
@@ -19,15 +23,14 @@ Screen* makeScreen(Program& program, ScreenId id)
         return new Help(program);
     case ScreenId::ad:
         return new Ad(program);
-    // Screens still to come: a black window with the screen's caption.
     case ScreenId::Game:
-        return new Screen(program, id, QStringLiteral("Thwonk"), WindowKind::maximised);
+        return new Game(program);
     case ScreenId::gameover:
-        return new Screen(program, id, QStringLiteral("Thwonk - Game Over"), WindowKind::maximised);
+        return new GameOver(program);
     case ScreenId::HighScores:
-        return new Screen(program, id, QStringLiteral("Thwonk - High Scores"), WindowKind::maximised);
+        return new HighScores(program);
     case ScreenId::musicmenu:
-        return new Screen(program, id, QStringLiteral("Thwonk - Music"), WindowKind::maximised);
+        return new MusicMenu(program);
     }
     return nullptr;
 }

@@ -156,14 +156,24 @@ class Tune:
 
 
 def load_all():
-    return [Tune(os.path.join(MUSIC, "music%d.mid" % n)) for n in range(1, COUNT + 1)]
+    """File name -> Tune, or the error that reading it raised."""
+    out = {}
+    for n in range(1, COUNT + 1):
+        name = "music%d.mid" % n
+        try:
+            out[name] = Tune(os.path.join(MUSIC, name))
+        except (OSError, MidiError, struct.error, IndexError) as err:
+            out[name] = err
+    return out
 
 
+LOADED = {}
 TUNES = []
 
 
 def setUpModule():
-    TUNES.extend(load_all())
+    LOADED.update(load_all())
+    TUNES.extend(t for t in LOADED.values() if isinstance(t, Tune))
 
 
 class ReaderTest(unittest.TestCase):
@@ -204,21 +214,29 @@ class ReaderTest(unittest.TestCase):
 
 class EachTuneTest(unittest.TestCase):
 
-    def each(self):
-        for n, tune in enumerate(TUNES, 1):
-            with self.subTest(file="music%d.mid" % n):
-                yield tune
+    def each(self, check):
+        """Run check(tune) on every readable tune, each as its own subtest."""
+        for name, tune in LOADED.items():
+            if isinstance(tune, Tune):
+                with self.subTest(file=name):
+                    check(tune)
+
+    def test_every_file_reads_as_standard_midi(self):
+        for name, tune in LOADED.items():
+            with self.subTest(file=name):
+                self.assertIsInstance(tune, Tune, "unreadable: %s" % (tune,))
 
     def test_conductor_data(self):
-        for tune in self.each():
+        def check(tune):
             self.assertEqual(len(tune.tempos), 1, "one fixed tempo")
             self.assertEqual(tune.tempos[0][0], 0)
             self.assertEqual(len(tune.timesigs), 1)
             self.assertEqual(tune.timesigs[0][0], 0)
             self.assertEqual(len(tune.keys), 1)
+        self.each(check)
 
     def test_length_and_loop_point(self):
-        for tune in self.each():
+        def check(tune):
             secs = tune.seconds(tune.end_tick)
             self.assertGreaterEqual(secs, 45.0)
             self.assertLessEqual(secs, 180.0)
@@ -226,19 +244,21 @@ class EachTuneTest(unittest.TestCase):
             bar = tune.smf["ppq"] * 4 * num // den
             self.assertEqual(tune.end_tick % bar, 0, "the tune must end on a bar line")
             self.assertTrue(all(end <= tune.end_tick for _, end, _, _, _ in tune.notes))
+        self.each(check)
 
     def test_no_silence(self):
         """Sound starts at once, never stops for two seconds, and lasts to the end."""
-        for tune in self.each():
+        def check(tune):
             starts = sorted({s for s, _, _, _, _ in tune.notes})
             self.assertEqual(starts[0], 0)
             gaps = [tune.seconds(b) - tune.seconds(a) for a, b in zip(starts, starts[1:])]
             self.assertLess(max(gaps), 2.0)
             last_end = max(end for _, end, _, _, _ in tune.notes)
             self.assertLess(tune.seconds(tune.end_tick) - tune.seconds(last_end), 1.0)
+        self.each(check)
 
     def test_instruments(self):
-        for tune in self.each():
+        def check(tune):
             channels = {ch for _, _, ch, _, _ in tune.notes}
             self.assertIn(DRUMS, channels)
             self.assertGreaterEqual(len(channels - {DRUMS}), 2)
@@ -250,14 +270,20 @@ class EachTuneTest(unittest.TestCase):
             for ch, start in first_note.items():
                 self.assertIn(ch, tune.first_program, "program change on channel %d" % (ch + 1))
                 self.assertLessEqual(tune.first_program[ch], start)
+        self.each(check)
 
     def test_every_note_released(self):
-        for tune in self.each():
+        def check(tune):
             self.assertEqual(tune.unmatched, [])
             self.assertTrue(all(end > start for start, end, _, _, _ in tune.notes))
+        self.each(check)
 
 
 class SetOfTunesTest(unittest.TestCase):
+
+    def setUp(self):
+        if len(TUNES) != COUNT:
+            self.fail("not all %d tunes could be read" % COUNT)
 
     def test_note_content_differs_pairwise(self):
         """No tune repeats another, not even transposed or at another speed."""
@@ -271,8 +297,8 @@ class SetOfTunesTest(unittest.TestCase):
         shapes = [shape(t) for t in TUNES]
         for (i, a), (j, b) in itertools.combinations(enumerate(shapes, 1), 2):
             with self.subTest(pair=(i, j)):
-                self.assertNotEqual(a, b)
-                self.assertNotEqual(a[:64], b[:64], "tunes open alike")
+                self.assertFalse(a == b, "same note content")
+                self.assertFalse(a[:64] == b[:64], "tunes open alike")
 
     def test_tempo_key_and_sound_vary(self):
         tempos = [t.tempos[0][1] for t in TUNES]

@@ -2,6 +2,9 @@
 #include "fakes.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -45,9 +48,10 @@ float ScriptedRandom::next()
     return values[next_++ % values.size()];
 }
 
-TestProgram::TestProgram()
+TestProgram::TestProgram(bool realGenerator)
 {
-    program = std::make_unique<Program>(Platform{audio, question, ending, sleeper, clock, random},
+    RandomSource& source = realGenerator ? static_cast<RandomSource&>(mixing) : random;
+    program = std::make_unique<Program>(Platform{audio, question, ending, sleeper, clock, source},
                                          QStringLiteral("/nonexistent/music"),
                                          [this](Program& p, ScreenId id) { return factory(p, id); });
 }
@@ -62,6 +66,39 @@ Screen& TestProgram::enter(ScreenId id)
 {
     program->show(id);
     return *program->loaded(id);
+}
+
+InScratchFolder::InScratchFolder() : previous_(QDir::currentPath())
+{
+    folder_ = QDir::temp().filePath(QStringLiteral("thwonk-test-%1-%2")
+                                        .arg(QCoreApplication::applicationPid())
+                                        .arg(QDateTime::currentMSecsSinceEpoch()));
+    QDir(folder_).removeRecursively();
+    QDir().mkpath(folder_);
+    QDir::setCurrent(folder_);
+}
+
+InScratchFolder::~InScratchFolder()
+{
+    QDir::setCurrent(previous_);
+    QDir(folder_).removeRecursively();
+}
+
+QString InScratchFolder::path(const QString& name) const { return QDir(folder_).filePath(name); }
+
+QByteArray InScratchFolder::bytes(const QString& name) const
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void InScratchFolder::write(const QString& name, const QByteArray& bytes) const
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the fixture");
 }
 
 void click(QObject* control)

@@ -79,7 +79,8 @@ private:
 // A program on the twins above. Screens come from the real factory unless `factory` is replaced
 // before the first load.
 struct TestProgram {
-    TestProgram();
+    // With realGenerator the program draws from the real generator, else from `random`.
+    explicit TestProgram(bool realGenerator = false);
     ~TestProgram();
 
     Log log;
@@ -89,6 +90,7 @@ struct TestProgram {
     RecordingSleeper sleeper{log};
     FixedTimeOfDay clock;
     ScriptedRandom random;
+    MixingGenerator mixing;
     Program::Factory factory = makeScreen;
     std::unique_ptr<Program> program;
 
@@ -102,6 +104,20 @@ struct TestProgram {
             throw std::runtime_error("screen not loaded");
         return dynamic_cast<T&>(*s);
     }
+};
+
+// Runs each test in a fresh empty folder as the current directory, where the score file lives.
+class InScratchFolder {
+public:
+    InScratchFolder();
+    ~InScratchFolder();
+    QString path(const QString& name) const;
+    QByteArray bytes(const QString& name) const;
+    void write(const QString& name, const QByteArray& bytes) const;
+
+private:
+    QString previous_;
+    QString folder_;
 };
 
 // Delivers a click to a control as the toolkit does: through its screen's handler wiring.

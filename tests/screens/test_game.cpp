@@ -1,0 +1,226 @@
+// The game screen: a game's start, the countdown, the hole cycle and hitting a mub.
+#include "fakes.h"
+
+#include "app/globals.h"
+#include "game/game.h"
+#include "screens/menu.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using namespace thwonk;
+using namespace thwonk::testing;
+
+namespace {
+
+const float largest = 1.0f - std::ldexp(1.0f, -24);
+
+// A game entered from the main menu's New Game, as the player does.
+Game& newGame(TestProgram& t)
+{
+    click(dynamic_cast<Menu&>(t.enter(ScreenId::menu)).newgame);
+    return t.screen<Game>(ScreenId::Game);
+}
+
+bool shows(TestProgram& t, PictureBox* box, const char* image)
+{
+    return box->picture().cacheKey() == t.program->pictures().take(QString::fromLatin1(image)).cacheKey();
+}
+
+} // namespace
+
+TEST(Game, StartsFromItsDesignWithNineEmptyHolesAndTheClockAt125)
+{
+    InScratchFolder folder;
+    TestProgram t;
+    score = 99; // what a dropped game left
+    Game& game = newGame(t);
+
+    EXPECT_EQ(score, 0);
+    EXPECT_EQ(game.timeleft, 125);
+    EXPECT_EQ(game.scorelabel->caption(), "0");
+    EXPECT_EQ(game.timerlabel->caption(), "125");
+    EXPECT_EQ(game.TimerTimer->interval(), 1000);
+    EXPECT_TRUE(game.TimerTimer->running());
+    const QImage black = t.program->pictures().take("nmub").toImage();
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(game.holestate[i], 0);
+        EXPECT_EQ(game.bt[i]->interval(), 5000);
+        EXPECT_TRUE(game.bt[i]->running());
+        EXPECT_EQ(game.mub[i]->picture().toImage(), black);
+    }
+    // Corners and centre of the board, their bars, and the side panel.
+    EXPECT_EQ(game.mub[0]->geometry(), QRect(80, 32, 102, 102));
+    EXPECT_EQ(game.mub[4]->geometry(), QRect(288, 184, 102, 102));
+    EXPECT_EQ(game.mub[8]->geometry(), QRect(496, 336, 102, 102));
+    EXPECT_EQ(game.Shape1[0]->geometry(), QRect(64, 136, 129, 25));
+    EXPECT_EQ(game.Shape1[8]->geometry(), QRect(480, 440, 129, 25));
+    EXPECT_EQ(game.Picture2->geometry(), QRect(704, 272, 88, 276));
+    EXPECT_EQ(game.Picture1->geometry(), QRect(0, 480, 402, 62));
+    EXPECT_EQ(game.quit->geometry(), QRect(520, 504, 102, 62));
+    EXPECT_EQ(game.timerlabel->geometry(), QRect(664, 192, 129, 33));
+}
+
+TEST(Game, TheCountdownShowsEachSecondAndHandsOverAtZero)
+{
+    InScratchFolder folder;
+    TestProgram t;
+    Game& game = newGame(t);
+    QPointer<Game> alive = &game;
+    QStringList captions;
+    for (int tick = 0; tick < 124; ++tick) {
+        game.TimerTimer_Timer();
+        captions << game.timerlabel->caption();
+    }
+    EXPECT_EQ(captions.front(), "124");
+    EXPECT_EQ(captions.at(115), "9");
+    EXPECT_EQ(captions.back(), "1");
+    EXPECT_EQ(t.program->loaded(ScreenId::gameover), nullptr);
+
+    score = 12;
+    t.program->run(&game, [&] { game.TimerTimer_Timer(); });
+    EXPECT_EQ(game.timeleft, 0);
+    EXPECT_EQ(game.timerlabel->caption(), "0");
+    ASSERT_NE(t.program->loaded(ScreenId::gameover), nullptr);
+    EXPECT_TRUE(t.program->loaded(ScreenId::gameover)->isVisible());
+    EXPECT_EQ(t.program->loaded(ScreenId::Game), nullptr);
+    EXPECT_TRUE(game.findChildren<Timer*>().isEmpty()) << "no 126th tick can follow";
+    // A click or tick that was already queued for the game finds it gone.
+    t.program->run(&game, [&] { game.TimerTimer_Timer(); });
+    EXPECT_EQ(game.timeleft, 0);
+    EXPECT_EQ(score, 12);
+    flushDeletions();
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST(HoleCycle, ATickOnAnEmptyHoleDrawsAColourAndAnUpPeriod)
+{
+    struct Case {
+        float r;
+        std::int16_t state;
+        const char* image;
+        int up;
+    };
+    const Case cases[] = {
+        {0.0f, 1, "bmub", 600},  {0.25f, 2, "gmub", 1100}, {0.5f, 3, "rmub", 1600},
+        {0.75f, 4, "omub", 2100}, {largest, 0, nullptr, 2600}, // colour 5: no mub, still an up period
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.r);
+        TestProgram t;
+        Game& game = newGame(t);
+        t.random.values = {c.r};
+        const int reseeds = t.random.reseeds;
+        const qint64 design = game.mub[3]->picture().cacheKey();
+        game.bt_Timer(3);
+        EXPECT_EQ(game.holestate[3], c.state);
+        if (c.image) {
+            EXPECT_TRUE(shows(t, game.mub[3], c.image));
+        } else {
+            EXPECT_EQ(game.mub[3]->picture().cacheKey(), design) << "the hole's image is left as it was";
+        }
+        EXPECT_EQ(game.bt[3]->interval(), c.up);
+        EXPECT_TRUE(game.bt[3]->running());
+        EXPECT_EQ(t.random.reseeds - reseeds, 2) << "a reseed before each of the two draws";
+        for (int other = 0; other < 9; ++other) {
+            if (other != 3) {
+                EXPECT_EQ(game.bt[other]->interval(), 5000) << "a tick re-arms only its own hole";
+            }
+        }
+    }
+}
+
+TEST(HoleCycle, ATickOnAMubEmptiesTheHoleForAnEmptyPeriod)
+{
+    const std::pair<float, int> cases[] = {{0.0f, 1000}, {0.25f, 1875}, {0.75f, 3625}, {largest, 4500}};
+    for (const auto& [r, empty] : cases) {
+        TestProgram t;
+        Game& game = newGame(t);
+        t.random.values = {0.5f};
+        game.bt_Timer(7); // a red mub comes up
+        t.random.values = {r};
+        game.bt_Timer(7);
+        EXPECT_EQ(game.holestate[7], 0);
+        EXPECT_TRUE(shows(t, game.mub[7], "nmub"));
+        EXPECT_EQ(game.bt[7]->interval(), empty);
+    }
+}
+
+TEST(HoleCycle, TheNineFirstDrawsInOneInstantDoNotAllAgree)
+{
+    TestProgram t(true); // the real generator, with a clock that reads the same time for all nine
+    Game& game = newGame(t);
+    std::set<int> intervals;
+    for (std::int16_t i = 0; i < 9; ++i) {
+        game.bt_Timer(i);
+        intervals.insert(game.bt[i]->interval());
+        EXPECT_GE(game.bt[i]->interval(), 600);
+        EXPECT_LE(game.bt[i]->interval(), 2600);
+    }
+    EXPECT_GT(intervals.size(), 1u);
+}
+
+TEST(HittingAMub, EachColourAddsItsPointsAndEmptiesTheHoleAtOnce)
+{
+    TestProgram t;
+    Game& game = newGame(t);
+    const float colours[] = {0.0f, 0.25f, 0.5f, 0.75f}; // blue-violet, green, red, orange-brown
+    QStringList totals;
+    for (std::int16_t i = 0; i < 4; ++i) {
+        t.random.values = {colours[i], 0.5f};
+        game.bt_Timer(i);
+        const int upPeriod = game.bt[i]->interval();
+        click(game.mub[i]);
+        totals << game.scorelabel->caption();
+        EXPECT_EQ(game.holestate[i], 0);
+        EXPECT_TRUE(shows(t, game.mub[i], "nmub"));
+        EXPECT_EQ(game.bt[i]->interval(), upPeriod) << "the up period runs on after a hit";
+        EXPECT_TRUE(game.bt[i]->running());
+    }
+    EXPECT_EQ(totals, (QStringList{"3", "8", "15", "25"}));
+    EXPECT_EQ(score, 25);
+
+    // A second click on the same hole, and a click on a hole never filled, change nothing.
+    click(game.mub[3]);
+    click(game.mub[8]);
+    EXPECT_EQ(score, 25);
+    EXPECT_EQ(game.scorelabel->caption(), "25");
+
+    // The tick that ends the hit mub's up period brings the next mub: no empty period between.
+    t.random.values = {0.75f, 0.0f};
+    game.bt_Timer(3);
+    EXPECT_EQ(game.holestate[3], 4);
+    EXPECT_EQ(game.bt[3]->interval(), 600);
+}
+
+TEST(Game, QuitDropsTheGameAndLeavesTheScoreTableAlone)
+{
+    InScratchFolder folder;
+    TestProgram t;
+    Game& game = newGame(t);
+    t.random.values = {0.75f};
+    game.bt_Timer(0);
+    click(game.mub[0]);
+    ASSERT_EQ(score, 10);
+    click(game.quit);
+
+    EXPECT_TRUE(shows(t, game.quit, "q2")) << "Quit keeps its pressed look until the screen goes";
+    EXPECT_EQ(t.program->loaded(ScreenId::Game), nullptr);
+    ASSERT_NE(t.program->loaded(ScreenId::menu), nullptr);
+    EXPECT_TRUE(t.program->loaded(ScreenId::menu)->isVisible());
+    EXPECT_EQ(t.program->loaded(ScreenId::gameover), nullptr);
+    EXPECT_FALSE(QFile::exists(folder.path("thwosco.dat")));
+
+    // The next game starts from its design again.
+    click(t.screen<Menu>(ScreenId::menu).newgame);
+    Game& again = t.screen<Game>(ScreenId::Game);
+    EXPECT_EQ(score, 0);
+    EXPECT_EQ(again.scorelabel->caption(), "0");
+    EXPECT_EQ(again.bt[0]->interval(), 5000);
+    EXPECT_TRUE(samePixels(again.quit->picture(), t.program->pictures().take("q1")));
+}
