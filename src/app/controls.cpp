@@ -23,8 +23,9 @@ void installFaceSubstitutes()
     const std::pair<const char*, const QStringList*> faces[] = {
         {"Playwright", &narrow},     {"Trek", &condensed},        {"Adamsky SF", &narrow},
         {"Adelaide", &narrow},       {"KlingonBlade", &narrow},   {"KlingonStilleto", &narrow},
-        {"RomulanEagle ", &narrow},  {"RomulanFalcon", &narrow},  {"SteelWolf", &narrow},
-        {"Comic Sans MS", &plain},   {"Arial Black", &plain},     {"BahamasHeavy", &plain},
+        {"RomulanEagle ", &narrow},  {"RomulanEagle", &narrow},   {"RomulanFalcon", &narrow},
+        {"SteelWolf", &narrow},
+        {"Comic Sans MS", &plain},   {"Arial Black", &plain},     {"BahamasHeavy", &narrow},
         {"LiquidCrystal", &digits},
     };
     for (const auto& [face, substitutes] : faces)
@@ -103,8 +104,9 @@ std::vector<Label::Line> Label::layoutLines() const
     std::vector<Line> lines;
     QTextOption option(style_.align);
     option.setWrapMode(style_.wrap && !style_.autosize ? QTextOption::WordWrap : QTextOption::NoWrap);
-    // A line break in a caption starts a new line, as in a multi-line address.
-    QString text = caption_;
+    // A line break in a caption starts a new line, as in a multi-line address. Like a C string,
+    // the text shown ends at the first character 0, so an unwritten name shows as blank.
+    QString text = caption_.left(caption_.indexOf(QChar(0)));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(text, font());
     layout.setTextOption(option);

@@ -239,6 +239,16 @@ TEST(Labels, ShowMarkupAsTheCharactersItIsMadeOf)
     EXPECT_EQ(image.shownLines(), QStringList{"<img src=/etc/passwd>"});
 }
 
+TEST(Labels, ShowTheirTextUpToTheFirstCharacterZero)
+{
+    QWidget window;
+    Label empty(&window, {0, 0, 300, 30}, plainStyle(), QString(30, QChar(0)));
+    EXPECT_EQ(empty.caption().size(), 30) << "the caption itself is kept whole";
+    EXPECT_EQ(inkWidth(empty), 0);
+    Label cut(&window, {0, 0, 300, 30}, plainStyle(), QStringLiteral("short") + QString(25, QChar(0)));
+    EXPECT_EQ(cut.shownLines(), QStringList{"short"});
+}
+
 TEST(Labels, FixedSizeLabelsShowOnlyTheWholeLinesThatFit)
 {
     QWidget window;

@@ -1,0 +1,57 @@
+# Shared by the end-to-end runs: a private Xvfb display with openbox, the program's sound captured
+# by SDL's disk driver, and helpers that find windows by caption and click at screen places.
+set -euo pipefail
+for tool in Xvfb openbox xdotool python3; do
+  command -v "$tool" >/dev/null || { echo "the end-to-end run needs $tool"; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.5
+export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+cd "$work"
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+fail() { echo "FAIL: $*"; exit 1; }
+# The id of the visible window with exactly this caption, waiting up to 20 s for it.
+window() {
+  local id
+  for _ in $(seq 400); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+# Waits up to 5 s for the window with this caption to go.
+goes() { for _ in $(seq 100); do gone "$1" && return 0; sleep 0.05; done; return 1; }
+click() { xdotool mousemove "$1" "$2" click 1; }
+# Starts the program and waits for its main menu.
+start_program() {
+  "$bin" &
+  app=$!
+  pids+=($app)
+  window "Thwonk - Main Menu" >/dev/null || fail "no main menu"
+}
+# Waits for the program to end and checks its status.
+ended_with() {
+  local status=0
+  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$app" 2>/dev/null && fail "the program did not end"
+  wait "$app" || status=$?
+  [ "$status" -eq "$1" ] || fail "the program ended with status $status, not $1"
+}
