@@ -43,9 +43,24 @@ QFont designFont(const QString& face, double points, int weight)
     return font;
 }
 
+// ---- Clickable
+
+void Clickable::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+}
+
+void Clickable::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click)
+        emit clicked();
+}
+
 // ---- PictureBox
 
-PictureBox::PictureBox(QWidget* parent, int left, int top, const QPixmap& picture) : QWidget(parent)
+PictureBox::PictureBox(QWidget* parent, int left, int top, const QPixmap& picture) : Clickable(parent)
 {
     move(left, top);
     setPicture(picture);
@@ -65,23 +80,10 @@ void PictureBox::paintEvent(QPaintEvent*)
     painter.drawPixmap(1, 1, picture_);
 }
 
-void PictureBox::mousePressEvent(QMouseEvent* event)
-{
-    pressed_ = event->button() == Qt::LeftButton;
-}
-
-void PictureBox::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    pressed_ = false;
-    if (click)
-        emit clicked();
-}
-
 // ---- Label
 
 Label::Label(QWidget* parent, const QRect& design, const LabelStyle& style, const QString& caption)
-    : QWidget(parent), style_(style)
+    : Clickable(parent), style_(style)
 {
     setGeometry(design);
     setFont(designFont(style.face, style.points, style.weight));
@@ -153,19 +155,6 @@ void Label::paintEvent(QPaintEvent*)
         // drawText with a point draws the run as it is: plain text, no markup.
         painter.drawText(line.at, line.text);
     }
-}
-
-void Label::mousePressEvent(QMouseEvent* event)
-{
-    pressed_ = event->button() == Qt::LeftButton;
-}
-
-void Label::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    pressed_ = false;
-    if (click)
-        emit clicked();
 }
 
 // ---- TextBox

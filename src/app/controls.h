@@ -23,9 +23,25 @@ void installFaceSubstitutes();
 // per inch, so text fits its control as designed whatever the screen's DPI setting.
 QFont designFont(const QString& face, double points, int weight = 400);
 
-// An image plus a flat 1-pixel frame on each side; reports a click when the button is released
-// inside it.
-class PictureBox : public QWidget {
+// A control that reports a click when the left button is pressed and released inside it.
+class Clickable : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// An image plus a flat 1-pixel frame on each side.
+class PictureBox : public Clickable {
     Q_OBJECT
 public:
     PictureBox(QWidget* parent, int left, int top, const QPixmap& picture);
@@ -34,17 +50,11 @@ public:
     void setPicture(const QPixmap& picture);
     const QPixmap& picture() const { return picture_; }
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QPixmap picture_;
-    bool pressed_ = false;
 };
 
 // How a label looks.
@@ -62,7 +72,7 @@ struct LabelStyle {
 
 // A text label. Its caption is always shown as plain text: no markup is ever interpreted. A
 // fixed-size label shows only the lines that fit its height whole.
-class Label : public QWidget {
+class Label : public Clickable {
     Q_OBJECT
 public:
     Label(QWidget* parent, const QRect& design, const LabelStyle& style, const QString& caption = {});
@@ -72,13 +82,8 @@ public:
     // The lines of text that are drawn, after wrapping and cutting at the label's height.
     QStringList shownLines() const;
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     struct Line {
@@ -89,7 +94,6 @@ private:
 
     LabelStyle style_;
     QString caption_;
-    bool pressed_ = false;
 };
 
 // A single-line text box that takes at most a given number of characters, never half of one.

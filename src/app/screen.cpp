@@ -45,14 +45,9 @@ Timer* Screen::timer(int intervalMs, std::function<void()> handler)
     return t;
 }
 
-void Screen::onClick(PictureBox* box, std::function<void()> handler)
+void Screen::onClick(Clickable* control, std::function<void()> handler)
 {
-    connect(box, &PictureBox::clicked, this, [this, handler = std::move(handler)] { program_.run(this, handler); });
-}
-
-void Screen::onClick(Label* label, std::function<void()> handler)
-{
-    connect(label, &Label::clicked, this, [this, handler = std::move(handler)] { program_.run(this, handler); });
+    connect(control, &Clickable::clicked, this, [this, handler = std::move(handler)] { program_.run(this, handler); });
 }
 
 void Screen::closeEvent(QCloseEvent* event)

@@ -44,8 +44,7 @@ protected:
     PictureBox* picture(int left, int top, const QString& designImage);
     Label* label(const QRect& design, const LabelStyle& style, const QString& caption = {});
     Timer* timer(int intervalMs, std::function<void()> handler);
-    void onClick(PictureBox* box, std::function<void()> handler);
-    void onClick(Label* label, std::function<void()> handler);
+    void onClick(Clickable* control, std::function<void()> handler);
 
     // The window system asks to close the window: the program ends at once.
     void closeEvent(QCloseEvent* event) override;

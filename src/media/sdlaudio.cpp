@@ -30,6 +30,9 @@ std::string findSoundFont()
 
 SdlAudio::SdlAudio()
 {
+    // SDL would otherwise take SIGINT and SIGTERM for its own event queue, which nothing reads,
+    // and the program could no longer be stopped by a signal.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         openError_ = sdlError("No sound device");
         return;

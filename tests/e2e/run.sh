@@ -70,4 +70,9 @@ PY
 start_program
 xdotool windowactivate --sync "$(window "Thwonk - Main Menu")" key --clearmodifiers alt+F4
 ended_with 0
+
+# So does a termination signal, as at the end of a desktop session.
+start_program
+kill -TERM "$app"
+ended_with 143
 echo "1 passed, 0 failed"

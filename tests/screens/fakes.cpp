@@ -103,12 +103,10 @@ void InScratchFolder::write(const QString& name, const QByteArray& bytes) const
 
 void click(QObject* control)
 {
-    if (auto* box = qobject_cast<PictureBox*>(control))
-        emit box->clicked();
-    else if (auto* label = qobject_cast<Label*>(control))
-        emit label->clicked();
-    else
+    auto* clickable = qobject_cast<Clickable*>(control);
+    if (!clickable)
         throw std::logic_error("not a clickable control");
+    emit clickable->clicked();
 }
 
 void flushDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
