@@ -11,7 +11,7 @@ run() {
   echo "== $dir"
   cmake -S "$top" -B "$top/$dir" "$@" >/dev/null
   cmake --build "$top/$dir" -j"$jobs"
-  (cd "$top/$dir" && ctest --output-on-failure -j"$jobs")
+  (cd "$top/$dir" && ctest --output-on-failure --no-tests=error -j"$jobs")
 }
 
 run build
