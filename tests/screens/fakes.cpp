@@ -111,6 +111,14 @@ void click(QObject* control)
 
 void flushDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+QString storeImageOf(Program& program, const PictureBox* box)
+{
+    for (const char* name : PictureStore::names)
+        if (box->picture().cacheKey() == program.pictures().take(QString::fromLatin1(name)).cacheKey())
+            return QString::fromLatin1(name);
+    return QStringLiteral("design");
+}
+
 bool samePixels(const QPixmap& a, const QPixmap& b)
 {
     return a.toImage().convertToFormat(QImage::Format_RGB32) == b.toImage().convertToFormat(QImage::Format_RGB32);

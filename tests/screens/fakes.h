@@ -126,6 +126,10 @@ void click(QObject* control);
 // Runs the windows' pending deletions, so unloaded screens are really gone.
 void flushDeletions();
 
+// The name of the store image a box shows, found by identity since the store hands out shared
+// images; "design" for a picture that did not come from the store.
+QString storeImageOf(Program& program, const PictureBox* box);
+
 // True when the two pictures show the same pixels.
 bool samePixels(const QPixmap& a, const QPixmap& b);
 

@@ -29,7 +29,7 @@ Game& newGame(TestProgram& t)
 
 bool shows(TestProgram& t, PictureBox* box, const char* image)
 {
-    return box->picture().cacheKey() == t.program->pictures().take(QString::fromLatin1(image)).cacheKey();
+    return storeImageOf(*t.program, box) == QLatin1String(image);
 }
 
 } // namespace

@@ -152,6 +152,7 @@ TEST(Menu, EachButtonLeadsToItsScreenAndTheMenuGoes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
+        InScratchFolder folder; // the high scores read the score file in the current folder
         TestProgram t;
         auto& menu = dynamic_cast<Menu&>(t.enter(ScreenId::menu));
         EXPECT_FALSE(t.program->pictures().loaded());

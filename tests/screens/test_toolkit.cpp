@@ -43,15 +43,6 @@ private:
     Log& log_;
 };
 
-// Which store image a box shows, by identity: the store hands out shared images.
-QString shows(Program& program, PictureBox* box)
-{
-    for (const char* name : PictureStore::names)
-        if (box->picture().cacheKey() == program.pictures().take(QString::fromLatin1(name)).cacheKey())
-            return QString::fromLatin1(name);
-    return QStringLiteral("design");
-}
-
 struct ChangeFixture : ::testing::Test {
     TestProgram t;
     Probe* from = nullptr;
@@ -99,7 +90,7 @@ TEST(ScreenChange, EachVariantTakesItsStepsInOrderAndLeavesOnlyTheNextScreen)
                 EXPECT_TRUE(next->isVisible());
                 EXPECT_TRUE(from->isLoaded());
                 EXPECT_TRUE(from->isVisible());
-                seenDuring << shows(*t.program, from->button);
+                seenDuring << storeImageOf(*t.program, from->button);
             };
             return next;
         };
@@ -116,7 +107,7 @@ TEST(ScreenChange, EachVariantTakesItsStepsInOrderAndLeavesOnlyTheNextScreen)
         expected << QStringLiteral("activate %1").arg(int(ScreenId::menu));
         EXPECT_EQ(t.log.events, expected);
         EXPECT_EQ(seenDuring, QStringList{QString::fromLatin1(c.duringNext)});
-        EXPECT_EQ(shows(*t.program, from->button), QString::fromLatin1(c.after));
+        EXPECT_EQ(storeImageOf(*t.program, from->button), QString::fromLatin1(c.after));
 
         auto* to = dynamic_cast<Probe*>(t.program->loaded(ScreenId::menu));
         ASSERT_NE(to, nullptr);
