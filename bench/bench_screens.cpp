@@ -1,7 +1,7 @@
 // Measures what the screens cost: one screen change, one tick of the game, the picture store's
 // first and later takes. Run it from the build tree: bench/bench_screens [rounds]
 #include "app/controls.h"
-#include "app/factory.h"
+#include "factory.h"
 #include "app/globals.h"
 #include "app/program.h"
 #include "game/game.h"

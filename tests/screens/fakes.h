@@ -1,7 +1,7 @@
 // Recording and scripted twins of the platform seams, and a program built on them.
 #pragma once
 
-#include "app/factory.h"
+#include "factory.h"
 #include "app/program.h"
 
 #include <QStringList>

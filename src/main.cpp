@@ -1,6 +1,6 @@
 // Thwonk's composition root: the real seams, the program, and the start-up screen.
 #include "app/controls.h"
-#include "app/factory.h"
+#include "factory.h"
 #include "app/program.h"
 #include "app/realplatform.h"
 #include "media/sdlaudio.h"
@@ -12,13 +12,17 @@
 
 namespace {
 
-// The tunes sit in a music folder beside the program, as in the build tree, or where the
-// install put them.
+// The tunes sit in a music folder beside the program, as in the build tree, or where the install
+// put them relative to the program, wherever the installed tree was moved to; last, where the
+// configured install put them.
 QString musicFolder()
 {
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("music"));
-    if (QDir(beside).exists())
-        return beside;
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    for (const QString& candidate : {programDir.filePath(QStringLiteral("music")),
+                                     programDir.filePath(QStringLiteral(THWONK_MUSIC_FROM_BIN))}) {
+        if (QDir(candidate).exists())
+            return QDir::cleanPath(candidate);
+    }
     return QStringLiteral(THWONK_MUSIC_DIR);
 }
 

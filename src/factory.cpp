@@ -1,5 +1,5 @@
 // The one place that knows every screen class.
-#include "app/factory.h"
+#include "factory.h"
 
 #include "game/game.h"
 #include "musicmenu/musicmenu.h"
