@@ -131,6 +131,10 @@ public:
     void setInterval(int ms);
     int interval() const { return timer_.interval(); }
     bool running() const { return timer_.isActive(); }
+    // Milliseconds until the next tick.
+    int remainingTime() const { return timer_.remainingTime(); }
+    Qt::TimerType type() const { return timer_.timerType(); }
+    bool singleShot() const { return timer_.isSingleShot(); }
 
 signals:
     void tick();

@@ -6,7 +6,10 @@
 #include "screens/menu.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -223,4 +226,70 @@ TEST(Game, QuitDropsTheGameAndLeavesTheScoreTableAlone)
     EXPECT_EQ(again.scorelabel->caption(), "0");
     EXPECT_EQ(again.bt[0]->interval(), 5000);
     EXPECT_TRUE(samePixels(again.quit->picture(), t.program->pictures().take("q1")));
+}
+
+namespace {
+
+// Runs the event loop for ms milliseconds, so the screens' real timers tick.
+void runEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+TEST(GameTimers, TickUnderTheEventLoopWhenTheirIntervalsSayAndAHitLeavesTheCountAlone)
+{
+    // Every draw is 0.99: an orange-brown mub, up for 2580 ms, then empty for 4465 ms. Margins are
+    // wide: these are behaviour tests on a possibly slow shared machine, not speed tests.
+    TestProgram t;
+    t.random.values = {0.99f};
+    QElapsedTimer clock;
+    Game& game = newGame(t);
+    clock.start();
+    for (Timer* timer : game.findChildren<Timer*>()) {
+        EXPECT_EQ(timer->type(), Qt::PreciseTimer) << "a coarse timer may stretch each interval by 5 %";
+        EXPECT_FALSE(timer->singleShot());
+    }
+
+    std::array<std::vector<qint64>, 9> holeTicks;
+    std::vector<qint64> countdownTicks;
+    for (int i = 0; i < 9; ++i)
+        QObject::connect(game.bt[i], &Timer::tick, [&, i] { holeTicks[i].push_back(clock.elapsed()); });
+    QObject::connect(game.TimerTimer, &Timer::tick, [&] { countdownTicks.push_back(clock.elapsed()); });
+
+    // Into the centre hole's first up period, then hit its mub.
+    runEventLoop(5600);
+    ASSERT_EQ(holeTicks[4].size(), 1u) << "the centre hole's first tick comes about 5000 ms after the load";
+    ASSERT_EQ(game.holestate[4], 4);
+    const int before = game.bt[4]->remainingTime();
+    click(game.mub[4]);
+    const int after = game.bt[4]->remainingTime();
+    EXPECT_EQ(score, 10);
+    EXPECT_LE(after, before + 20) << "a hit must not restart the hole's count";
+
+    runEventLoop(8200 - static_cast<int>(clock.elapsed()));
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(holeTicks[i].size(), 2u) << "a first tick, then one more an up period later";
+        EXPECT_GE(holeTicks[i][0], 4950);
+        EXPECT_LE(holeTicks[i][0], 6000);
+        const qint64 up = holeTicks[i][1] - holeTicks[i][0];
+        EXPECT_GE(up, 2530) << "the drawn up period of 2580 ms set the interval";
+        EXPECT_LE(up, 3100);
+        if (i == 4) {
+            // The hit hole was empty at its tick: the next mub came up at once, no empty period.
+            EXPECT_EQ(game.holestate[i], 4);
+            EXPECT_EQ(game.bt[i]->interval(), 2580);
+        } else {
+            EXPECT_EQ(game.holestate[i], 0) << "the second tick took the mub down";
+            EXPECT_EQ(game.bt[i]->interval(), 4465);
+        }
+    }
+    ASSERT_GE(countdownTicks.size(), 7u) << "the countdown ticks every second, not once";
+    EXPECT_GE(countdownTicks.front(), 950);
+    EXPECT_LE(countdownTicks.front(), 1600);
+    EXPECT_EQ(game.timerlabel->caption(), QString::number(125 - static_cast<int>(countdownTicks.size())));
 }
