@@ -165,21 +165,63 @@ TextBox::TextBox(QWidget* parent, const QRect& design, int maxChars) : QLineEdit
     connect(this, &QLineEdit::textChanged, this, &TextBox::limit);
 }
 
+namespace {
+
+// The number of characters in a text, a pair of surrogates counting as one.
+int characters(QStringView text)
+{
+    int chars = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++chars)
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    return chars;
+}
+
+// The first `chars` characters of a text, never half of a surrogate pair.
+QString firstCharacters(QStringView text, int chars)
+{
+    qsizetype units = 0;
+    for (int taken = 0; taken < chars && units < text.size(); ++taken)
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() && text.at(units + 1).isLowSurrogate() ? 2 : 1;
+    return text.first(units).toString();
+}
+
+} // namespace
+
 void TextBox::limit()
 {
-    // Count characters, not UTF-16 units, and never keep half of a surrogate pair.
+    // Counted in characters, not UTF-16 units. An edit that would pass the limit keeps only as
+    // much of what it inserted as still fits, as a length-limited box does: a full box refuses
+    // typing, and a paste is cut, while the text already there stays whole.
     const QString current = text();
-    int units = 0;
-    int chars = 0;
-    while (units < current.size() && chars < maxChars_) {
-        units += current.at(units).isHighSurrogate() && units + 1 < current.size() ? 2 : 1;
-        ++chars;
+    if (characters(current) <= maxChars_) {
+        accepted_ = current;
+        return;
     }
-    if (units < current.size()) {
-        const int cursor = std::min(cursorPosition(), units);
-        setText(current.left(units));
-        setCursorPosition(cursor);
-    }
+    qsizetype prefix = 0;
+    while (prefix < accepted_.size() && prefix < current.size() && accepted_.at(prefix) == current.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < accepted_.size() - prefix && suffix < current.size() - prefix &&
+           accepted_.at(accepted_.size() - 1 - suffix) == current.at(current.size() - 1 - suffix))
+        ++suffix;
+    // Never split a surrogate pair at either edge of the inserted part.
+    if (prefix > 0 && current.at(prefix - 1).isHighSurrogate())
+        --prefix;
+    if (suffix > 0 && current.at(current.size() - suffix).isLowSurrogate())
+        --suffix;
+    const QStringView head = QStringView(current).first(prefix);
+    const QStringView tail = QStringView(current).last(suffix);
+    const QStringView inserted = QStringView(current).sliced(prefix, current.size() - prefix - suffix);
+    const int room = std::max(0, maxChars_ - characters(head) - characters(tail));
+    const QString kept = firstCharacters(inserted, room);
+    // A text set in one piece that is itself too long (no edit to undo) is cut at its end.
+    QString result = head.toString() + kept + tail.toString();
+    if (characters(result) > maxChars_)
+        result = firstCharacters(result, maxChars_);
+    accepted_ = result;
+    setText(result);
+    setCursorPosition(static_cast<int>(std::min<qsizetype>(prefix + kept.size(), result.size())));
 }
 
 // ---- Shape

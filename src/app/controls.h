@@ -96,7 +96,8 @@ private:
     QString caption_;
 };
 
-// A single-line text box that takes at most a given number of characters, never half of one.
+// A single-line text box that takes at most a given number of characters, never half of one. Once
+// full it refuses further characters; a paste is cut to what still fits.
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -105,6 +106,8 @@ public:
 private:
     void limit();
     int maxChars_;
+    QString accepted_; // the text as it stood after the last edit that was kept
+
 };
 
 // A filled rounded rectangle.

@@ -8,7 +8,11 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
+
+// Shows texts as text, not as arrays of UTF-16 units, in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace thwonk::testing {
 

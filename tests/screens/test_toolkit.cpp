@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QImage>
 #include <QPainter>
@@ -280,8 +281,49 @@ TEST(TextBoxes, TakeAtMostThirtyCharactersAndNeverHalfOfOne)
         {QString(29, 'c') + face + face, QString(29, 'c') + face},
     };
     for (const Case& c : cases) {
+        box.clear();
         box.setText(c.typed);
         EXPECT_EQ(box.text(), c.kept);
+    }
+}
+
+TEST(TextBoxes, WhenFullRefuseTypingAndCutAPasteToWhatStillFits)
+{
+    QWidget window;
+    TextBox box(&window, {0, 0, 441, 25}, 30);
+    auto key = [&](int code, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&box, &press);
+    };
+    const QString full = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123");
+    for (QChar c : full)
+        key(c.unicode(), QString(c));
+    ASSERT_EQ(box.text(), full);
+    key(Qt::Key_Home);
+    key('X', QStringLiteral("X"));
+    key('Y', QStringLiteral("Y"));
+    EXPECT_EQ(box.text(), full) << "a full box drops no character from its end";
+    EXPECT_EQ(box.cursorPosition(), 0);
+
+    // A paste into the middle keeps what fits of it, and everything that was there.
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    struct Case {
+        QString before;
+        int cursor;
+        QString pasted;
+        QString after;
+    };
+    const Case cases[] = {
+        {QString(27, 'a'), 10, QStringLiteral("XYZUVW"), QString(10, 'a') + "XYZ" + QString(17, 'a')},
+        {QString(29, 'b'), 29, face + face, QString(29, 'b') + face},
+        {QString(28, 'c'), 0, QStringLiteral("1") + face + face, QStringLiteral("1") + face + QString(28, 'c')},
+    };
+    for (const Case& c : cases) {
+        box.clear();
+        box.setText(c.before);
+        box.setCursorPosition(c.cursor);
+        box.insert(c.pasted);
+        EXPECT_EQ(box.text(), c.after);
     }
 }
 
