@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace thwonk;
@@ -33,6 +36,47 @@ GameOver& gameEnds(TestProgram& t, std::int16_t points)
     score = points;
     return dynamic_cast<GameOver&>(t.enter(ScreenId::gameover));
 }
+
+// Watches a folder for what happens to one file in it, as the kernel reports it.
+class FileWatch {
+public:
+    FileWatch(const QString& folder, QString name) : name_(std::move(name))
+    {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ < 0 || inotify_add_watch(fd_, QFile::encodeName(folder).constData(),
+                                         IN_OPEN | IN_ACCESS | IN_MODIFY | IN_MOVED_TO) < 0)
+            throw std::runtime_error("cannot watch the folder");
+    }
+    ~FileWatch() { ::close(fd_); }
+
+    // What happened to the file since the last call: "open", "read", "written" or "replaced".
+    QStringList events()
+    {
+        QStringList seen;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && QString::fromLocal8Bit(event->name) == name_) {
+                    if (event->mask & IN_OPEN)
+                        seen << QStringLiteral("open");
+                    if (event->mask & IN_ACCESS)
+                        seen << QStringLiteral("read");
+                    if (event->mask & IN_MODIFY)
+                        seen << QStringLiteral("written");
+                    if (event->mask & IN_MOVED_TO)
+                        seen << QStringLiteral("replaced");
+                }
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return seen;
+    }
+
+private:
+    int fd_;
+    QString name_;
+};
 
 } // namespace
 
@@ -67,6 +111,8 @@ TEST(GameOver, FindsWhetherAndWhereTheScoreEnters)
         EXPECT_EQ(over.namebox->isVisible(), entered);
         EXPECT_EQ(over.enterlabel->isVisible(), entered);
         EXPECT_FALSE(over.namebox->hasFocus()) << "the player clicks into the name box";
+        // Where the focus goes once the window is active: never into the name box by itself.
+        EXPECT_NE(over.focusWidget(), over.namebox);
         EXPECT_TRUE(QFile::exists(folder.path(scoreFile))) << "the file is read, so created, whatever the score";
         if (c.file.isEmpty()) {
             EXPECT_EQ(folder.bytes(scoreFile).size(), 0);
@@ -183,4 +229,23 @@ TEST(HighScores, ResetAfterYesOverwritesAllTenAndAfterNoChangesNothing)
     }
     EXPECT_TRUE(samePixels(high.reset->picture(), t.program->pictures().take("r1")));
     EXPECT_TRUE(high.isVisible()) << "the screen stays after a Reset";
+}
+
+TEST(HighScores, ResetShowsWhatTheFileHoldsAfterTheWriteByReadingItAgain)
+{
+    InScratchFolder folder;
+    folder.write(scoreFile, table({{"Ann", 150}}));
+    TestProgram t;
+    auto& high = dynamic_cast<HighScores&>(t.enter(ScreenId::HighScores));
+    FileWatch watch(QDir::currentPath(), scoreFile);
+    t.question.answer = 6;
+    click(high.reset);
+
+    const QStringList events = watch.events();
+    const qsizetype lastWrite = std::max(events.lastIndexOf("written"), events.lastIndexOf("replaced"));
+    ASSERT_GE(lastWrite, 0) << events.join(' ').toStdString();
+    EXPECT_GT(events.lastIndexOf("open"), lastWrite) << events.join(' ').toStdString();
+    EXPECT_GT(events.lastIndexOf("read"), lastWrite) << "the labels come from the file, not from memory: "
+                                                     << events.join(' ').toStdString();
+    EXPECT_EQ(high.scname[0]->caption(), QString(28, '.') + "  ");
 }
