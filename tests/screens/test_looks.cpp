@@ -167,6 +167,8 @@ const Scene scenes[] = {
 
 class Looks : public ::testing::TestWithParam<Scene> {};
 
+void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
+
 } // namespace
 
 TEST_P(Looks, ScreenMatchesItsReferencePicture)
@@ -315,19 +317,16 @@ TEST(Slogan, ShowsItsOwnSmallLettersAndFitsTheExitWindow)
     const QString slogan = QStringLiteral("Come to Drelm's, Drelm's is Fun, Come Right Now, Don't Walk, RUN!!!");
     ASSERT_EQ(ad.Label1->caption(), slogan);
 
-    // Drawn in the label's face, the text as it stands must not look like the same text in
-    // capitals: a face without small letters draws both alike.
-    const auto drawn = [&](const QString& text) {
-        QImage picture(ad.Label1->size(), QImage::Format_RGB32);
-        picture.fill(Qt::black);
-        QPainter painter(&picture);
-        painter.setFont(ad.Label1->font());
-        painter.setPen(Qt::white);
-        painter.drawText(picture.rect(), Qt::AlignLeft | Qt::AlignTop, text);
-        return picture;
-    };
-    EXPECT_NE(drawn(slogan), drawn(slogan.toUpper())) << "the face " << QFontInfo(ad.Label1->font()).family().toStdString()
-                                                      << " shows the slogan in capitals";
+    // A face with small letters draws them lower than its capitals; a face of capitals alone
+    // draws "e" as tall as "E".
+    const QFontMetrics metrics(ad.Label1->font());
+    const int capital = metrics.tightBoundingRect(QStringLiteral("E")).height();
+    for (const QChar small : QStringLiteral("aemnorsw")) {
+        ASSERT_TRUE(slogan.contains(small));
+        EXPECT_LT(metrics.tightBoundingRect(QString(small)).height(), capital * 85 / 100)
+            << "'" << QString(small).toStdString() << "' is drawn as a capital in "
+            << QFontInfo(ad.Label1->font()).family().toStdString();
+    }
 
     // At the design face the label is 597 x 24 pixels at its place (8, 8); a stand-in keeps it
     // inside the 615-pixel window and clear of the address below it at y = 40.
