@@ -355,3 +355,17 @@ TEST(Fonts, OnlyThoseOfTheInstalledFontPackagesAreSeen)
     for (const QString& family : expected)
         EXPECT_TRUE(seen.contains(family)) << "missing font family " << family.toStdString();
 }
+
+TEST(Fonts, EveryMissingDesignFaceHasStandInsFromTheInstalledPackagesOnly)
+{
+    // A stand-in from a package that a fresh machine lacks would show a different face there.
+    const QStringList families = QFontDatabase::families();
+    for (const char* face : {"LiquidCrystal", "BahamasHeavy", "Comic Sans MS", "KlingonBlade", "KlingonStilleto",
+                             "RomulanEagle ", "RomulanFalcon", "Playwright", "Adelaide", "SteelWolf", "Trek",
+                             "Adamsky SF", "Arial Black"}) {
+        const QStringList standIns = QFont::substitutes(QString::fromLatin1(face));
+        EXPECT_FALSE(standIns.isEmpty()) << face;
+        for (const QString& standIn : standIns)
+            EXPECT_TRUE(families.contains(standIn, Qt::CaseInsensitive)) << face << ": " << standIn.toStdString() << " is not installed";
+    }
+}
