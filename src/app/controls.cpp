@@ -24,7 +24,7 @@ void installFaceSubstitutes()
     const QStringList slogan{QStringLiteral("Yanone Kaffeesatz"), QStringLiteral("Liberation Sans Narrow")};
     const QStringList digits{QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
     const std::pair<const char*, const QStringList*> faces[] = {
-        {"Playwright", &narrow},     {"Trek", &slogan},        {"Adamsky SF", &narrow},
+        {"Playwright", &narrow},     {"Trek", &slogan},           {"Adamsky SF", &narrow},
         {"Adelaide", &narrow},       {"KlingonBlade", &narrow},   {"KlingonStilleto", &narrow},
         {"RomulanEagle ", &narrow},  {"RomulanEagle", &narrow},   {"RomulanFalcon", &narrow},
         {"SteelWolf", &narrow},
