@@ -16,12 +16,15 @@ QColor vbColour(std::uint32_t bgr)
 
 void installFaceSubstitutes()
 {
-    const QStringList narrow{QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")};
+    // Every substitute comes from a font package that scripts/deps.sh installs.
+    const QStringList narrow{QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans")};
     const QStringList plain{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
-    const QStringList condensed{QStringLiteral("Bebas Neue"), QStringLiteral("Liberation Sans Narrow")};
+    // The slogan's face: condensed, with small letters, about as wide as the design's face, so
+    // the slogan keeps its own letters and fits its window.
+    const QStringList slogan{QStringLiteral("Yanone Kaffeesatz"), QStringLiteral("Liberation Sans Narrow")};
     const QStringList digits{QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
     const std::pair<const char*, const QStringList*> faces[] = {
-        {"Playwright", &narrow},     {"Trek", &condensed},        {"Adamsky SF", &narrow},
+        {"Playwright", &narrow},     {"Trek", &slogan},           {"Adamsky SF", &narrow},
         {"Adelaide", &narrow},       {"KlingonBlade", &narrow},   {"KlingonStilleto", &narrow},
         {"RomulanEagle ", &narrow},  {"RomulanEagle", &narrow},   {"RomulanFalcon", &narrow},
         {"SteelWolf", &narrow},

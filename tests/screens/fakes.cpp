@@ -31,6 +31,8 @@ void RecordingAudio::stopMusic() { log_.add(QStringLiteral("stop music")); }
 int AnsweringQuestionBox::ask(const QString& text, int style, const QString& title)
 {
     asked << QStringLiteral("%1|%2|%3").arg(text).arg(style).arg(title);
+    if (whileUp)
+        whileUp();
     return answer;
 }
 

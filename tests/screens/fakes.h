@@ -42,11 +42,18 @@ public:
     int ask(const QString& text, int style, const QString& title) override;
     int answer = 6;
     QStringList asked;
+    std::function<void()> whileUp; // a snapshot of the program while the box waits for its answer
 };
 
 class RecordingEnding final : public Ending {
 public:
-    void endNow(int status) override { endedWith.push_back(status); }
+    void endNow(int status) override
+    {
+        if (atEnd)
+            atEnd();
+        endedWith.push_back(status);
+    }
+    std::function<void()> atEnd; // a snapshot of the program as it ends
     void stopAfterMessage(const QString& message) override { messages << message; }
     std::vector<int> endedWith;
     QStringList messages;
