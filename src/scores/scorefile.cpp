@@ -2,9 +2,89 @@
 #include "scores/scorefile.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace thwonk {
+
+namespace {
+
+constexpr qsizetype tableLength = tablePlaces * recordLength;
+
+QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Closes a descriptor when it goes out of scope, unless released first.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int release() { return std::exchange(fd, -1); }
+};
+
+// Writes all `size` bytes at `offset`; 0 or the error.
+int writeAll(int fd, const char* data, qsizetype size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(size), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return 0;
+}
+
+} // namespace
+
+int copyToEnd(int from, int to, std::int64_t offset, CopyBy how)
+{
+    constexpr std::size_t piece = copyPieceSize;
+    off_t in = offset;
+    off_t out = offset;
+    std::vector<char> buffer;
+    bool inKernel = how == CopyBy::kernel;
+    for (;;) {
+        ssize_t n;
+        if (inKernel) {
+            n = ::copy_file_range(from, &in, to, &out, piece, 0);
+            if (n < 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP)) {
+                inKernel = false; // this kernel or file system cannot; carry on by reading and writing
+                continue;
+            }
+        } else {
+            buffer.resize(piece);
+            n = ::pread(from, buffer.data(), piece, in);
+            if (n > 0) {
+                if (const int error = writeAll(to, buffer.data(), n, out))
+                    return error;
+                in += n;
+                out += n;
+            }
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+    }
+}
 
 QString fitName(const QString& text)
 {
@@ -57,21 +137,48 @@ ScoreRecord resetRecord() { return {fitName(QString(28, QLatin1Char('.'))), 0}; 
 
 ScoreFile::ScoreFile(QString path) : path_(std::move(path)) {}
 
+ScoreFile::~ScoreFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
 void ScoreFile::openscores()
 {
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadWrite))
-        throw ScoreFileError(QStringLiteral("Cannot open the score file %1: %2").arg(path_, file.errorString()).toStdString());
-    bytes_ = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw ScoreFileError(QStringLiteral("Cannot read the score file %1: %2").arg(path_, file.errorString()).toStdString());
-    open_ = true;
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
+    // O_NONBLOCK: a named pipe in the file's place must not hold the open until a writer comes.
+    Descriptor file{::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666)};
+    if (file.fd < 0)
+        throw ScoreFileError(QStringLiteral("Cannot open the score file %1: %2").arg(path_, errorText(errno)).toStdString());
+    struct stat status{};
+    if (::fstat(file.fd, &status) != 0)
+        throw ScoreFileError(QStringLiteral("Cannot open the score file %1: %2").arg(path_, errorText(errno)).toStdString());
+    if (!S_ISREG(status.st_mode))
+        throw ScoreFileError(QStringLiteral("%1 is not a regular file").arg(path_).toStdString());
+
+    // Only the table is read; whatever follows it is never looked at.
+    QByteArray table(tableLength, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < tableLength) {
+        const ssize_t n = ::pread(file.fd, table.data() + got, static_cast<size_t>(tableLength - got), got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw ScoreFileError(QStringLiteral("Cannot read the score file %1: %2").arg(path_, errorText(errno)).toStdString());
+        if (n == 0)
+            break;
+        got += n;
+    }
+    table.truncate(got);
+    table_ = std::move(table);
     written_ = false;
+    fd_ = file.release();
 }
 
 void ScoreFile::requireOpen(int n) const
 {
-    if (!open_)
+    if (fd_ < 0)
         throw std::logic_error("the score file is not open");
     if (n < 1 || n > tablePlaces)
         throw std::out_of_range("no table place " + std::to_string(n));
@@ -81,31 +188,93 @@ ScoreRecord ScoreFile::readscore(int n) const
 {
     requireOpen(n);
     const qsizetype at = static_cast<qsizetype>(n - 1) * recordLength;
-    if (at >= bytes_.size())
+    if (at >= table_.size())
         return emptyEntry();
-    return decodeRecord(bytes_.mid(at, recordLength));
+    return decodeRecord(table_.mid(at, recordLength));
 }
 
 void ScoreFile::writescore(int n, const ScoreRecord& record)
 {
     requireOpen(n);
     const qsizetype at = static_cast<qsizetype>(n - 1) * recordLength;
-    if (bytes_.size() < at + recordLength)
-        bytes_.append(at + recordLength - bytes_.size(), '\0');
-    bytes_.replace(at, recordLength, encodeRecord(record));
+    if (table_.size() < at + recordLength)
+        table_.append(at + recordLength - table_.size(), '\0');
+    table_.replace(at, recordLength, encodeRecord(record));
     written_ = true;
 }
 
 void ScoreFile::closescores()
 {
-    if (!open_)
+    if (fd_ < 0)
         return;
-    open_ = false;
+    Descriptor file{std::exchange(fd_, -1)};
     if (!written_)
         return;
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes_) != bytes_.size() || !file.commit())
-        throw ScoreFileError(QStringLiteral("Cannot write the score file %1: %2").arg(path_, file.errorString()).toStdString());
+    replace(file.fd);
+}
+
+void ScoreFile::failSave(int error) const
+{
+    throw ScoreFileError(QStringLiteral("Cannot save the score table in %1: %2").arg(path_, errorText(error)).toStdString());
+}
+
+void ScoreFile::replace(int file)
+{
+    struct stat status{};
+    if (::fstat(file, &status) != 0)
+        failSave(errno);
+    // The file itself, symlinks followed: a symlink stays one, and its target is replaced.
+    char* real = ::realpath(QFile::encodeName(path_).constData(), nullptr);
+    if (!real)
+        failSave(errno);
+    const QByteArray target(real);
+    std::free(real);
+
+    QByteArray temporary = target + ".XXXXXX";
+    Descriptor copy{::mkostemp(temporary.data(), O_CLOEXEC)};
+    if (copy.fd < 0) {
+        if (errno == EACCES || errno == EPERM)
+            return writeInPlace(file); // the folder is not ours, the file is
+        failSave(errno);
+    }
+    // From here on a failure takes the temporary file away and leaves the old one as it was.
+    struct Discard {
+        const char* name;
+        ~Discard()
+        {
+            if (name)
+                ::unlink(name);
+        }
+    } discard{temporary.constData()};
+
+    if (::fchmod(copy.fd, status.st_mode & 07777) != 0)
+        failSave(errno);
+    if (const int error = writeAll(copy.fd, table_.constData(), table_.size(), 0))
+        failSave(error);
+    if (table_.size() == tableLength)
+        if (const int error = copyToEnd(file, copy.fd, tableLength, CopyBy::kernel))
+            failSave(error);
+    if (::fsync(copy.fd) != 0)
+        failSave(errno);
+    if (::close(copy.release()) != 0)
+        failSave(errno);
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        failSave(errno);
+    discard.name = nullptr;
+
+    // Makes the rename itself last; the table is already in place, so a failure here changes nothing.
+    const qsizetype slash = target.lastIndexOf('/');
+    Descriptor folder{::open(slash > 0 ? target.left(slash).constData() : "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (folder.fd >= 0)
+        ::fsync(folder.fd);
+}
+
+void ScoreFile::writeInPlace(int file)
+{
+    if (const int error = writeAll(file, table_.constData(), table_.size(), 0))
+        failSave(error);
+    if (::fsync(file) != 0)
+        failSave(errno);
 }
 
 std::int16_t findPlace(const std::array<std::int16_t, tablePlaces>& topscores, std::int16_t score)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 
@@ -41,31 +42,61 @@ ScoreRecord emptyEntry();
 // The record that Reset writes: 28 full stops, two spaces, score 0.
 ScoreRecord resetRecord();
 
-// The score file as one channel: open, read or write records 1 to 10, close. Writes are kept
-// until closescores, which replaces the file in one step, so an interrupted save leaves the old
-// table or the new one, never a mix; bytes after the ten records are kept as they were.
+// The score file as one channel: open, read or write records 1 to 10, close.
+//
+// What it guarantees:
+// - Only the ten records, the first 320 bytes, are ever read; a file of any length shows in the
+//   same time and memory. A score file that is not a regular file once symlinks are followed (a
+//   named pipe, a device) fails at openscores instead of blocking or reading without end.
+// - Writes are kept in memory until closescores. Where the file's folder takes a new file, the
+//   save writes a temporary file beside it (the table, then every byte from offset 320 on,
+//   copied in pieces, never held whole), syncs it and renames it over the file: a save that fails
+//   or is cut off leaves the old file byte for byte. Where the folder refuses the temporary file,
+//   the ten records are written in place and synced.
+// - Every failed write, copy, sync or rename throws ScoreFileError naming the file and the cause;
+//   a save never reports success for bytes that did not reach the file.
+// - The replaced file keeps its permission bits, and a symlink stays a symlink: its target is
+//   replaced, beside the target.
 class ScoreFile {
 public:
     explicit ScoreFile(QString path = QStringLiteral("thwosco.dat"));
+    ~ScoreFile();
+    ScoreFile(const ScoreFile&) = delete;
+    ScoreFile& operator=(const ScoreFile&) = delete;
 
-    // Opens the file for reading and writing, creating it empty when it is missing.
+    // Opens the file for reading and writing, creating it empty when it is missing, and reads the
+    // table.
     void openscores();
     // Record n (1..10); a record past the end of the file reads as an empty entry.
     ScoreRecord readscore(int n) const;
     // Writes record n (1..10), growing the file where it is shorter.
     void writescore(int n, const ScoreRecord& record);
+    // Saves the written records, if any, and closes the file.
     void closescores();
 
-    bool isOpen() const { return open_; }
+    bool isOpen() const { return fd_ >= 0; }
 
 private:
     void requireOpen(int n) const;
+    [[noreturn]] void failSave(int error) const;
+    void replace(int file);
+    void writeInPlace(int file);
 
     QString path_;
-    QByteArray bytes_;
-    bool open_ = false;
+    int fd_ = -1;
+    QByteArray table_; // the file's first bytes, up to 320, with the writes applied
     bool written_ = false;
 };
+
+// How copyToEnd moves the bytes: inside the kernel (falling back to reading and writing where the
+// kernel or the file system cannot), or by reading and writing from the start.
+enum class CopyBy { kernel, readAndWrite };
+// The most that one step of copyToEnd moves; a tail of any length costs no more memory.
+constexpr std::size_t copyPieceSize = 1 << 20;
+
+// Copies the bytes of descriptor `from` from `offset` to its end into `to` at the same offset, in
+// pieces. 0, or the error that stopped it.
+int copyToEnd(int from, int to, std::int64_t offset, CopyBy how);
 
 // The place 0..9 that a new score takes in a table sorted best first: the first whose score is
 // strictly lower, so an equal score goes below the older entry. -1 when it takes none.

@@ -6,6 +6,7 @@
 #include "scores/highscores.h"
 #include "scores/scorefile.h"
 #include "screens/menu.h"
+#include "support/posix.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,9 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace thwonk;
 using namespace thwonk::testing;
@@ -185,6 +189,47 @@ TEST(GameOver, AScoreFileThatCannotBeOpenedStopsTheProgramWithAMessage)
     t.program->run(nullptr, [&] { t.program->show(ScreenId::gameover); });
     ASSERT_EQ(t.ending.messages.size(), 1);
     EXPECT_TRUE(t.ending.messages.front().contains(scoreFile));
+}
+
+TEST(Scores, ASaveThatFailsStopsTheProgramWithTheCauseAndLeavesTheFileAsItWas)
+{
+    // Under a file-size limit below the table, both saves fail while writing: Done after a new
+    // high score, and Reset after Yes.
+    const QByteArray fixture = table({{"Ann", 150}, {"Bob", 100}}) + "tail";
+    const QString message = QStringLiteral("Cannot save the score table in thwosco.dat: ") + QString::fromLocal8Bit(std::strerror(EFBIG));
+    {
+        SCOPED_TRACE("Done on the game-over screen");
+        InScratchFolder folder;
+        folder.write(scoreFile, fixture);
+        TestProgram t;
+        score = 500;
+        t.program->run(nullptr, [&] { t.program->show(ScreenId::gameover); });
+        auto& over = t.screen<GameOver>(ScreenId::gameover);
+        ASSERT_EQ(over.newpos, 0);
+        {
+            FileSizeLimit limit(100);
+            ASSERT_TRUE(limit.ok());
+            click(over.donebutt);
+        }
+        EXPECT_EQ(t.ending.messages, QStringList{message});
+        EXPECT_EQ(folder.bytes(scoreFile), fixture);
+        EXPECT_EQ(t.program->loaded(ScreenId::HighScores), nullptr) << "the high scores are not shown";
+    }
+    {
+        SCOPED_TRACE("Reset on the high-scores screen");
+        InScratchFolder folder;
+        folder.write(scoreFile, fixture);
+        TestProgram t;
+        auto& high = dynamic_cast<HighScores&>(t.enter(ScreenId::HighScores));
+        t.question.answer = 6;
+        {
+            FileSizeLimit limit(100);
+            ASSERT_TRUE(limit.ok());
+            click(high.reset);
+        }
+        EXPECT_EQ(t.ending.messages, QStringList{message});
+        EXPECT_EQ(folder.bytes(scoreFile), fixture);
+    }
 }
 
 TEST(HighScores, ShowsEachRecordAsItIsStored)

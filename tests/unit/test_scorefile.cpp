@@ -1,6 +1,8 @@
 // The score file's bytes, its channel operations, and the ranking of a new score.
 #include "scores/scorefile.h"
 
+#include "support/posix.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+
 using namespace thwonk;
+using namespace thwonk::testing;
 
 namespace {
 
@@ -33,6 +45,32 @@ struct Folder {
 };
 
 ScoreRecord record(const char* name, std::int16_t score) { return {fitName(QString::fromUtf8(name)), score}; }
+
+QByteArray table(const char* name, std::int16_t score) { return encodeRecord(record(name, score)).repeated(10); }
+
+// Opens the file, writes the same record to all ten places and closes it: one save.
+void save(const QString& path, const ScoreRecord& entry)
+{
+    ScoreFile file(path);
+    file.openscores();
+    for (int n = 1; n <= 10; ++n)
+        file.writescore(n, entry);
+    file.closescores();
+}
+
+// Bytes that repeat nowhere within a few megabytes, so a piece copied twice or out of place shows.
+QByteArray variedBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    std::uint32_t x = 12345;
+    for (char& b : bytes) {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
+std::string error(int code) { return std::strerror(code); }
 
 } // namespace
 
@@ -146,6 +184,194 @@ TEST(ScoreFile, FailuresAreReportedNotSwallowed)
     file.writescore(1, record("lost", 1));
     ASSERT_TRUE(QDir(inner).removeRecursively());
     EXPECT_THROW(file.closescores(), ScoreFileError);
+}
+
+TEST(ScoreFile, AFailedSaveIsReportedAndLeavesTheOldFileByteForByte)
+{
+    // The file-size limit stops the save while it writes the table, or later while it carries
+    // the bytes beyond the table over.
+    struct Case {
+        const char* what;
+        rlim_t limit;
+    };
+    const Case cases[] = {{"in the table", 100}, {"in the tail", 320 + 1000}};
+    const QByteArray fixture = table("old", 7) + variedBytes(4000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        folder.write(fixture);
+        std::string message;
+        {
+            FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.ok());
+            try {
+                save(folder.file(), record("new", 9));
+            } catch (const ScoreFileError& failure) {
+                message = failure.what();
+            }
+        }
+        EXPECT_EQ(message, "Cannot save the score table in " + folder.file().toStdString() + ": " + error(EFBIG));
+        EXPECT_EQ(folder.bytes(), fixture);
+        EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"thwosco.dat"})
+            << "no temporary file is left behind";
+    }
+}
+
+TEST(ScoreFile, AFolderThatTakesNoNewFileGetsTheTableWrittenInPlace)
+{
+    // A writable file in a folder that is not the player's: as root the save runs in a child as
+    // nobody, otherwise the folder is made read-only for ourselves.
+    struct Case {
+        const char* what;
+        QByteArray before;
+        rlim_t limit;
+        std::optional<QByteArray> after; // none: what a failed write in place leaves is not fixed
+        std::string message;
+    };
+    const QByteArray tail = "tail bytes";
+    const Case cases[] = {
+        {"saved in place", table("old", 7) + tail, RLIM_INFINITY, table("new", 9) + tail, ""},
+        {"a short file grows", "short", RLIM_INFINITY, table("new", 9), ""},
+        {"in place fails too", {}, 100, std::nullopt, "Cannot save the score table in %1: " + error(EFBIG)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir top;
+        ASSERT_TRUE(QFile::setPermissions(top.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                          QFile::ReadOther | QFile::ExeOther));
+        const QString locked = top.filePath(QStringLiteral("locked"));
+        ASSERT_TRUE(QDir().mkdir(locked));
+        const QString path = locked + QStringLiteral("/thwosco.dat");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.before);
+        }
+        ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), 0666), 0);
+        ASSERT_EQ(::chmod(locked.toLocal8Bit().constData(), 0555), 0);
+
+        const ChildResult child = runInChild([&]() -> std::string {
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                return "cannot become nobody";
+            if (::access(locked.toLocal8Bit().constData(), W_OK) == 0)
+                return "the folder still takes new files";
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{c.limit, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                save(path, record("new", 9));
+            } catch (const ScoreFileError& failure) {
+                return failure.what();
+            }
+            return "";
+        }, 60);
+        ::chmod(locked.toLocal8Bit().constData(), 0755);
+
+        ASSERT_TRUE(child.finished);
+        std::string expected = c.message;
+        if (const auto at = expected.find("%1"); at != std::string::npos)
+            expected.replace(at, 2, path.toStdString());
+        EXPECT_EQ(child.said, expected);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (c.after) {
+            EXPECT_EQ(f.readAll(), *c.after);
+        }
+    }
+}
+
+TEST(ScoreFile, AScoreFileThatIsNotARegularFileStopsAtOnce)
+{
+    // A named pipe would block a read for ever, and /dev/zero never ends; the child's watchdog
+    // turns a hang into a failure.
+    struct Case {
+        const char* what;
+        std::function<bool(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"named pipe", [](const QString& path) { return ::mkfifo(path.toLocal8Bit().constData(), 0666) == 0; }},
+        {"symlink to /dev/zero", [](const QString& path) { return QFile::link("/dev/zero", path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        ASSERT_TRUE(c.make(folder.file()));
+        const ChildResult child = runInChild([&]() -> std::string {
+#ifndef __SANITIZE_ADDRESS__
+            rlimit memory{1ull << 30, RLIM_INFINITY}; // an endless read fails here, not on the machine
+            ::setrlimit(RLIMIT_AS, &memory);
+#endif
+            ScoreFile file(folder.file());
+            try {
+                file.openscores();
+            } catch (const ScoreFileError& failure) {
+                return failure.what();
+            }
+            return "opened";
+        }, 20);
+        EXPECT_TRUE(child.finished) << "the open hung";
+        EXPECT_EQ(child.said, folder.file().toStdString() + " is not a regular file");
+    }
+}
+
+TEST(ScoreFile, AShowReadsOnlyTheTable)
+{
+    // A terabyte that is all hole: reading past the table would take the memory of the machine.
+    Folder folder;
+    folder.write(table("big", 3));
+    ASSERT_EQ(::truncate(folder.file().toLocal8Bit().constData(), off_t{1} << 40), 0);
+    const ChildResult child = runInChild([&]() -> std::string {
+        ScoreFile file(folder.file());
+        file.openscores();
+        const ScoreRecord last = file.readscore(10);
+        file.closescores();
+        return last.score == 3 ? "read" : "misread";
+    }, 20);
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.said, "read");
+}
+
+TEST(ScoreFile, ASaveCarriesALongTailOverAndKeepsTheModeAndTheSymlink)
+{
+    Folder folder;
+    const QByteArray tail = variedBytes(5 * 1024 * 1024 + 17);
+    const QString target = folder.dir.filePath(QStringLiteral("real.dat"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(table("old", 7) + tail);
+    }
+    ASSERT_EQ(::chmod(target.toLocal8Bit().constData(), 0604), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("real.dat"), folder.file()));
+
+    save(folder.file(), record("new", 9));
+
+    EXPECT_EQ(QFileInfo(folder.file()).symLinkTarget(), target) << "still a symlink";
+    struct stat after{};
+    ASSERT_EQ(::stat(target.toLocal8Bit().constData(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0604u);
+    const QByteArray bytes = folder.bytes();
+    ASSERT_EQ(bytes.size(), 320 + tail.size());
+    EXPECT_EQ(bytes.left(320), table("new", 9));
+    EXPECT_TRUE(bytes.mid(320) == tail) << "the tail is carried over byte for byte";
+    EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+}
+
+TEST(ScoreFile, BothWaysOfCopyingCarryTheTailOverInPieces)
+{
+    // The kernel's copy is what runs here; reading and writing is what runs where it cannot.
+    const QByteArray bytes = variedBytes(2 * static_cast<qsizetype>(copyPieceSize) + 320 + 5);
+    for (CopyBy how : {CopyBy::kernel, CopyBy::readAndWrite}) {
+        SCOPED_TRACE(how == CopyBy::kernel ? "kernel" : "read and write");
+        QTemporaryDir dir;
+        QFile from(dir.filePath("from"));
+        QFile to(dir.filePath("to"));
+        ASSERT_TRUE(from.open(QIODevice::ReadWrite) && to.open(QIODevice::ReadWrite));
+        ASSERT_EQ(from.write(bytes), bytes.size());
+        ASSERT_TRUE(from.flush());
+        EXPECT_EQ(copyToEnd(from.handle(), to.handle(), 320, how), 0);
+        EXPECT_TRUE(to.readAll() == QByteArray(320, '\0') + bytes.mid(320));
+    }
 }
 
 TEST(Ranking, ANewScoreTakesTheFirstPlaceWithAStrictlyLowerScore)
