@@ -1,7 +1,10 @@
 // SDL2_mixer behind the AudioDevice interface.
 #include "media/sdlaudio.h"
 
+#include "media/midicheck.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -16,19 +19,13 @@ std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_G
 
 } // namespace
 
-std::string findSoundFont()
+std::vector<std::string> debianSoundFonts()
 {
-    for (const char* path : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3",
-                             "/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2"}) {
-        if (std::FILE* f = std::fopen(path, "rb")) {
-            std::fclose(f);
-            return path;
-        }
-    }
-    return {};
+    return {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3",
+            "/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
 }
 
-SdlAudio::SdlAudio()
+SdlAudio::SdlAudio(const std::vector<std::string>& soundFontPlaces)
 {
     // SDL would otherwise take SIGINT and SIGTERM for its own event queue, which nothing reads,
     // and the program could no longer be stopped by a signal.
@@ -43,10 +40,18 @@ SdlAudio::SdlAudio()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    // Without a soundfont FluidSynth cannot render; the tunes then fail when started.
-    const std::string font = findSoundFont();
-    if (!font.empty())
-        Mix_SetSoundFonts(font.c_str());
+    // Without a soundfont FluidSynth cannot render, and SDL_mixer would fall back to a Timidity
+    // set-up that Debian does not have; the tunes then fail when started, saying what is missing.
+    for (const std::string& place : soundFontPlaces) {
+        if (std::FILE* f = std::fopen(place.c_str(), "rb")) {
+            std::fclose(f);
+            soundFont_ = place;
+            break;
+        }
+    }
+    if (!soundFont_.empty())
+        Mix_SetSoundFonts(soundFont_.c_str());
+    Mix_VolumeMusic(musicVolume);
     open_ = true;
 }
 
@@ -99,14 +104,35 @@ void SdlAudio::startMusic(const QString& path)
     requireOpen();
     // A stopped Mix_Music resumes mid-song when played again, so every start loads the file anew.
     stopMusic();
-    const QByteArray local = QFile::encodeName(path);
-    music_ = Mix_LoadMUS(local.constData());
-    if (!music_)
-        throw MediaError(sdlError(("Cannot open the tune " + path.toStdString()).c_str()));
+    const std::string tune = "Cannot play the tune " + path.toStdString();
+    const std::string cannot = tune + ": ";
+    if (soundFont_.empty())
+        throw MediaError(cannot + "no General MIDI soundfont was found. Debian's package timgm6mb-soundfont "
+                                  "provides one.");
+    // SDL_mixer accepts any bytes here and fails only later, inside its audio thread, where a
+    // looping tune that cannot play is restarted forever with the audio lock held. So the file is
+    // read once and checked, and those very bytes are what SDL_mixer gets.
+    // Only a plain file: a pipe or a device could block the reading, or never end.
+    if (const QFileInfo info(path); info.exists() && !info.isFile())
+        throw MediaError(cannot + "it is not a plain file.");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw MediaError(cannot + "the file cannot be opened (" + file.errorString().toStdString() + ").");
+    QByteArray bytes = file.read(static_cast<qint64>(maxTuneBytes) + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw MediaError(cannot + "the file cannot be read (" + file.errorString().toStdString() + ").");
+    if (const std::string fault = midiFault(std::string_view(bytes.constData(), bytes.size())); !fault.empty())
+        throw MediaError(cannot + fault + ".");
+    musicBytes_ = std::move(bytes);
+    SDL_RWops* source = SDL_RWFromConstMem(musicBytes_.constData(), static_cast<int>(musicBytes_.size()));
+    music_ = source ? Mix_LoadMUSType_RW(source, MUS_MID, 1) : nullptr;
+    if (!music_) {
+        musicBytes_.clear();
+        throw MediaError(sdlError(tune.c_str()));
+    }
     if (Mix_PlayMusic(music_, -1) != 0) {
-        const std::string error = sdlError(("Cannot play the tune " + path.toStdString()).c_str());
-        Mix_FreeMusic(music_);
-        music_ = nullptr;
+        const std::string error = sdlError(tune.c_str());
+        stopMusic();
         throw MediaError(error);
     }
 }
@@ -118,6 +144,7 @@ void SdlAudio::stopMusic()
     Mix_HaltMusic();
     Mix_FreeMusic(music_);
     music_ = nullptr;
+    musicBytes_.clear();
 }
 
 bool SdlAudio::musicPlaying() const { return open_ && music_ && Mix_PlayingMusic(); }

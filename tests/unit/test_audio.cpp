@@ -1,13 +1,62 @@
 // The real audio device: SDL2_mixer on SDL's dummy driver, and with no usable driver at all.
+#include "diskrender.h"
 #include "media/sdlaudio.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <random>
+#include <thread>
 
 using namespace thwonk;
 
 namespace {
 
 QString tune(int n) { return QStringLiteral(THWONK_SOURCE_DIR "/music/music%1.mid").arg(n); }
+
+QByteArray tuneBytes(int n)
+{
+    QFile file(tune(n));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Aborts the whole test program, naming the case, if the case is not over within the limit: a
+// tune that hangs the audio device would otherwise hang the test run with no word of which one.
+class Watchdog {
+public:
+    Watchdog(std::string name, std::chrono::seconds limit)
+        : name_(std::move(name)), thread_([this, limit] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, limit, [this] { return over_; })) {
+                  std::fprintf(stderr, "HUNG: %s\n", name_.c_str());
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            over_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::string name_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool over_ = false;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -48,6 +97,98 @@ TEST(SdlAudio, AMissingTuneFailsNamingItsFile)
         EXPECT_NE(std::string(failure.what()).find("music9.mid"), std::string::npos);
     }
     EXPECT_FALSE(audio.musicPlaying());
+}
+
+TEST(SdlAudio, ADamagedTuneFailsToStartNamingItsFileAndNeverHangs)
+{
+    const QByteArray good = tuneBytes(1);
+    ASSERT_GT(good.size(), 300);
+    std::mt19937 generator(11);
+    QByteArray noise(3000, '\0');
+    for (char& c : noise)
+        c = char(generator());
+    const QByteArray header("MThd\0\0\0\6\0\1\0\2\1\xE0", 14);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"first 40 bytes", good.left(40)},
+        {"first 300 bytes", good.left(300)},
+        {"random bytes", noise},
+        {"valid header then garbage", header + noise},
+        // Well formed but over at once: SDL_mixer restarts it forever inside its audio thread.
+        {"tune of no length", header.left(11) + QByteArray("\1\1\xE0MTrk\0\0\0\x0C\0\x90\x3C\x40\0\x80\x3C\x40\0\xFF\x2F\0", 24)},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SdlAudio audio;
+    ASSERT_TRUE(audio.open());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Watchdog watchdog(c.name, std::chrono::seconds(10));
+        const QString path = dir.filePath(QStringLiteral("music%1.mid").arg(&c - cases + 1));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(c.bytes) == c.bytes.size());
+        file.close();
+        try {
+            audio.startMusic(path);
+            ADD_FAILURE() << "the damaged tune started";
+            // Give the audio thread time to reach it, as a player would, before it is stopped.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        } catch (const MediaError& failure) {
+            EXPECT_NE(std::string(failure.what()).find(path.toStdString()), std::string::npos) << failure.what();
+        }
+        EXPECT_FALSE(audio.musicPlaying());
+        audio.stopMusic();
+    }
+    const Watchdog watchdog("a good tune after the damaged ones", std::chrono::seconds(10));
+    audio.startMusic(tune(2));
+    EXPECT_TRUE(audio.musicPlaying());
+    audio.stopMusic();
+}
+
+TEST(SdlAudio, ATuneFolderEntryThatIsNotAFileFailsNamingIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("music4.mid"));
+    ASSERT_TRUE(QDir().mkdir(path));
+    SdlAudio audio;
+    ASSERT_TRUE(audio.open());
+    try {
+        audio.startMusic(path);
+        FAIL() << "no failure";
+    } catch (const MediaError& failure) {
+        EXPECT_NE(std::string(failure.what()).find(path.toStdString() + ": it is not a plain file"), std::string::npos)
+            << failure.what();
+    }
+}
+
+TEST(SdlAudio, WithoutASoundFontATuneFailsSayingWhichPackageProvidesOne)
+{
+    SdlAudio audio({"/nonexistent/default-GM.sf2"});
+    ASSERT_TRUE(audio.open());
+    try {
+        audio.startMusic(tune(5));
+        FAIL() << "no failure";
+    } catch (const MediaError& failure) {
+        const std::string message = failure.what();
+        EXPECT_NE(message.find("music5.mid"), std::string::npos) << message;
+        EXPECT_NE(message.find("no General MIDI soundfont was found"), std::string::npos) << message;
+        EXPECT_NE(message.find("timgm6mb-soundfont"), std::string::npos) << message;
+    }
+    EXPECT_FALSE(audio.musicPlaying());
+}
+
+// music10.mid is the loudest tune (bench_tunes measures all 17); played whole through the disk
+// driver, not one of its samples may reach full scale, and its peak stays within 6 dB of it.
+TEST(SdlAudioOutput, TheLoudestTunePeaksJustBelowFullScale)
+{
+    const auto samples = renderTune(tune(10), 110);
+    ASSERT_TRUE(samples.has_value());
+    const Loudness l = loudness(*samples);
+    EXPECT_EQ(l.fullScale, 0u) << "peak " << l.peak;
+    EXPECT_GT(l.peak, 16384);
 }
 
 TEST(NoSoundDevice, EveryOperationFailsAndStoppingIsHarmless)

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# End-to-end run with seventeen damaged tune files beside the program: it reaches the main menu
+# without hanging or flooding its error output, Done on the exit screen still ends it, and a
+# damaged title chosen in the music menu stops it after a message naming the file.
+# Usage: damaged.sh path/to/thwonk
+program=$(realpath "$1")
+tunes=$(realpath "$(dirname "$0")/../../music")
+source "$(dirname "$0")/lib.sh"
+
+# The program looks for music/ beside itself first.
+mkdir -p app/music
+cp "$program" app/thwonk
+bin="$work/app/thwonk"
+python3 - "$tunes/music1.mid" app/music <<'PY'
+import random, sys
+good = open(sys.argv[1], "rb").read()
+header = b"MThd\0\0\0\6\0\1\0\2\1\xe0"
+noise = random.Random(5).randbytes(3000)
+over_at_once = header[:11] + b"\1\1\xe0MTrk\0\0\0\x0c\0\x90\x3c\x40\0\x80\x3c\x40\0\xff\x2f\0"
+kinds = [b"", good[:40], good[:300], noise, header + noise, over_at_once]
+for n in range(1, 18):
+    open(f"{sys.argv[2]}/music{n}.mid", "wb").write(kinds[n % len(kinds)])
+PY
+
+# Starts the copied program with its error output kept, and waits for the main menu.
+start_with_errors() {
+  "$bin" 2>"$work/$1" &
+  app=$!
+  pids+=($app)
+  window "Thwonk - Main Menu" >/dev/null || fail "no main menu"
+}
+
+start_with_errors errors1.txt
+sleep 2 # the start tune would be playing by now
+size=$(stat -c %s errors1.txt)
+echo "error output after the start-up: $size bytes"
+[ "$size" -lt 4096 ] || fail "the error output floods: $(head -c 300 errors1.txt)"
+click 387 447 # Quit
+window "Thwonk" >/dev/null || fail "Quit did not open the exit screen"
+goes "Thwonk - Main Menu" || fail "the main menu stayed under the exit screen"
+sleep 1
+click 359 439 # Done on the exit screen
+ended_with 0
+
+start_with_errors errors2.txt
+click 389 303 # Music
+window "Thwonk - Music" >/dev/null || fail "Music did not open the music menu"
+click 600 496 # "When I Come Around", the seventeenth tune, never the start tune
+box=$(window "Thwonk") || fail "no message came up"
+grep -q "music17.mid" errors2.txt || fail "the message does not name the file: $(cat errors2.txt)"
+echo "message: $(grep music17.mid errors2.txt)"
+xdotool windowactivate --sync "$box" key --clearmodifiers Return
+ended_with 1
+size=$(stat -c %s errors2.txt)
+[ "$size" -lt 4096 ] || fail "the error output floods: $(head -c 300 errors2.txt)"
+echo "1 passed, 0 failed"
