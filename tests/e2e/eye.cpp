@@ -85,26 +85,38 @@ int play()
         screen = grabScreen();
     }
     // A mub is clicked in the first grab that shows it: it has then been up for at most one grab
-    // interval plus a click, far less than the shortest up period, so the click always hits it.
+    // interval plus a click, far less than the shortest up period, so the click always hits it. In
+    // the game's last second no mub is clicked, so that no click can come after the end.
+    QElapsedTimer game;
+    game.start();
     std::array<int, 9> before;
     before.fill(-1);
+    std::array<bool, 9> clicked{};
     std::array<int, 4> seen{};
-    int points = 0, clicks = 0;
+    int points = 0, clicks = 0, missed = 0;
     while (gameOnView(screen)) {
         for (int i = 0; i < 9; ++i) {
             const int now = mubAt(screen, i);
+            // A clicked mub still up one grab later was missed.
+            if (clicked[i] && now == before[i])
+                ++missed;
+            clicked[i] = false;
             if (now >= 0 && now != before[i]) {
                 ++seen[now];
-                points += mubColours[now].points;
-                ++clicks;
-                clickAt(holeCentre(i));
+                if (game.elapsed() < 124000) {
+                    points += mubColours[now].points;
+                    ++clicks;
+                    clickAt(holeCentre(i));
+                    clicked[i] = true;
+                }
             }
             before[i] = now;
         }
         QThread::msleep(50);
         screen = grabScreen();
     }
-    std::printf("points %d\nseen %d %d %d %d\nclicks %d\n", points, seen[0], seen[1], seen[2], seen[3], clicks);
+    std::printf("points %d\nseen %d %d %d %d\nclicks %d\nmissed %d\n", points, seen[0], seen[1], seen[2],
+                seen[3], clicks, missed);
     return 0;
 }
 
@@ -128,9 +140,14 @@ int checkScore(int shown)
     }
     const QImage real = grabScreen().copy(place);
     if (real != expected) {
-        real.save(QStringLiteral("score-shown.png"));
-        expected.save(QStringLiteral("score-expected.png"));
-        std::printf("the game-over screen does not show %d (see score-shown.png, score-expected.png)\n", shown);
+        // Which score is on view, if any near the one expected.
+        for (int other = std::max(0, shown - 500); other <= shown + 500; ++other) {
+            if (region(other) == real) {
+                std::printf("the game-over screen shows %d, not %d\n", other, shown);
+                return 1;
+            }
+        }
+        std::printf("the game-over screen shows no score near %d\n", shown);
         return 1;
     }
     std::printf("the game-over screen shows %d\n", shown);
