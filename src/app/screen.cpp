@@ -20,8 +20,9 @@ namespace {
 void keepOffTaskbar([[maybe_unused]] QWidget& window)
 {
 #if QT_CONFIG(xcb)
+    // The offscreen platform answers as X11 too, without a connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection())
         return;
     xcb_connection_t* connection = x11->connection();
     auto atom = [connection](const char* name) {
