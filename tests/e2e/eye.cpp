@@ -91,23 +91,17 @@ int play()
     game.start();
     std::array<int, 9> before;
     before.fill(-1);
-    std::array<bool, 9> clicked{};
     std::array<int, 4> seen{};
-    int points = 0, clicks = 0, missed = 0;
+    int points = 0, clicks = 0;
     while (gameOnView(screen)) {
         for (int i = 0; i < 9; ++i) {
             const int now = mubAt(screen, i);
-            // A clicked mub still up one grab later was missed.
-            if (clicked[i] && now == before[i])
-                ++missed;
-            clicked[i] = false;
             if (now >= 0 && now != before[i]) {
                 ++seen[now];
                 if (game.elapsed() < 124000) {
                     points += mubColours[now].points;
                     ++clicks;
                     clickAt(holeCentre(i));
-                    clicked[i] = true;
                 }
             }
             before[i] = now;
@@ -115,8 +109,7 @@ int play()
         QThread::msleep(50);
         screen = grabScreen();
     }
-    std::printf("points %d\nseen %d %d %d %d\nclicks %d\nmissed %d\n", points, seen[0], seen[1], seen[2],
-                seen[3], clicks, missed);
+    std::printf("points %d\nseen %d %d %d %d\nclicks %d\n", points, seen[0], seen[1], seen[2], seen[3], clicks);
     return 0;
 }
 

@@ -18,7 +18,6 @@ echo "the game lasted $lasted ms"
 [ "$lasted" -ge 124000 ] || fail "the game ended after $lasted ms, before its 125 s"
 [ "$lasted" -lt 140000 ] || fail "the game screen stayed $lasted ms"
 read -r _ points < <(grep '^points' played.txt)
-
 read -r _ blue green red orange < <(grep '^seen' played.txt)
 for count in "$blue" "$green" "$red" "$orange"; do
   [ "$count" -gt 0 ] || fail "the screen never showed a mub of one of the four colours"
