@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev libsdl2-mixer-dev timgm6mb-soundfont fonts-dejavu-core fonts-liberation fonts-bebas-neue libxcb1-dev)
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(libgtest-dev python3 xvfb openbox xdotool x11-utils)
+  packages+=(libgtest-dev python3 xvfb openbox xdotool x11-utils libxcb-xtest0-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do
