@@ -36,9 +36,12 @@ void ProcessEnding::stopAfterMessage(const QString& message)
 
 void WindowSystemSleeper::sleep(int ms)
 {
+    // Input is taken in and dropped rather than held back: the program runs no handler while it
+    // holds (Program::run), so a click or key now never acts later, while a close request from the
+    // window system still ends the program at once.
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec();
 }
 
 std::uint64_t SystemTimeOfDay::microsecondsSinceMidnight()

@@ -36,10 +36,17 @@ window() {
   done
   return 1
 }
+# True when the window with this caption is the only visible window of the program.
+only_window() {
+  [ "$(xdotool search --onlyvisible --name '^Thwonk' 2>/dev/null | wc -l)" -eq 1 ] &&
+    ! gone "$1"
+}
 gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 # Waits up to 5 s for the window with this caption to go.
 goes() { for _ in $(seq 100); do gone "$1" && return 0; sleep 0.05; done; return 1; }
 click() { xdotool mousemove "$1" "$2" click 1; }
+# Notes how much sound was captured by now, under this name, for lining sound up with events.
+mark() { echo "$1 $(stat -c %s "$work/audio.raw")" >>"$work/marks"; }
 # Starts the program and waits for its main menu.
 start_program() {
   "$bin" &
