@@ -5,9 +5,8 @@
 // configuration of its own: one folder holding links to the files of those font packages, the
 // generic names mapped onto them, and fixed smoothing and hinting. The reference pictures are
 // drawn with the same set, so they hold on any Debian 12 machine that ran scripts/deps.sh.
-#include "app/controls.h"
+#include "runner.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,10 +98,5 @@ int main(int argc, char** argv)
                              "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME"})
         qunsetenv(name);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    thwonk::installFaceSubstitutes();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return thwonk::testing::runWidgetTests(argc, argv);
 }

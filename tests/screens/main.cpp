@@ -1,17 +1,9 @@
 // Runs the tests inside one QApplication on Qt's offscreen platform.
-#include "app/controls.h"
-
-#include <QApplication>
-
-#include <gtest/gtest.h>
+#include "runner.h"
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    thwonk::installFaceSubstitutes();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return thwonk::testing::runWidgetTests(argc, argv);
 }
