@@ -73,6 +73,8 @@ struct SdlAudio::Music {
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;
     std::string soundFont;
+    // Why there is no synthesiser, when there is none.
+    std::string unavailable = "no General MIDI soundfont was found. Debian's package timgm6mb-soundfont provides one.";
     int rate = 44100;
     int channels = 2;
     std::vector<float> left, right;
@@ -163,8 +165,10 @@ SdlAudio::SdlAudio(const std::vector<SoundFont>& soundFonts) : music_(std::make_
     open_ = true;
     Uint16 format = 0;
     Mix_QuerySpec(&music_->rate, &format, &music_->channels);
-    if (format != AUDIO_S16SYS || music_->channels < 1)
-        return; // the tunes render 16-bit samples only: they fail when started
+    if (format != AUDIO_S16SYS || music_->channels < 1) {
+        music_->unavailable = "the sound device does not take 16-bit samples.";
+        return;
+    }
 
     routeFluidMessages();
     for (const SoundFont& font : soundFonts) {
@@ -177,8 +181,10 @@ SdlAudio::SdlAudio(const std::vector<SoundFont>& soundFonts) : music_(std::make_
         fluid_settings_setnum(candidate.settings, "synth.sample-rate", music_->rate);
         fluid_settings_setnum(candidate.settings, "synth.gain", font.gain);
         candidate.synth = new_fluid_synth(candidate.settings);
-        if (!candidate.synth || fluid_synth_sfload(candidate.synth, font.path.c_str(), 1) == FLUID_FAILED)
+        if (!candidate.synth || fluid_synth_sfload(candidate.synth, font.path.c_str(), 1) == FLUID_FAILED) {
+            music_->unavailable = "FluidSynth cannot load the soundfont " + font.path + ".";
             continue;
+        }
         std::swap(music_->settings, candidate.settings);
         std::swap(music_->synth, candidate.synth);
         music_->soundFont = font.path;
@@ -242,8 +248,7 @@ void SdlAudio::startMusic(const QString& path)
     fluidMessages.store(0, std::memory_order_relaxed);
     const std::string cannot = "Cannot play the tune " + path.toStdString() + ": ";
     if (!music_->synth)
-        throw MediaError(cannot + "no General MIDI soundfont was found. Debian's package timgm6mb-soundfont "
-                                  "provides one.");
+        throw MediaError(cannot + music_->unavailable);
     // Only a plain file: a pipe or a device could block the reading, or never end.
     if (const QFileInfo info(path); info.exists() && !info.isFile())
         throw MediaError(cannot + "it is not a plain file.");

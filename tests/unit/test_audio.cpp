@@ -180,6 +180,27 @@ TEST(SdlAudio, WithoutASoundFontATuneFailsSayingWhichPackageProvidesOne)
     EXPECT_FALSE(audio.musicPlaying());
 }
 
+TEST(SdlAudio, WithADamagedSoundFontATuneFailsNamingIt)
+{
+    QTemporaryDir dir;
+    const QString font = dir.filePath(QStringLiteral("TimGM6mb.sf2"));
+    QFile file(font);
+    const QByteArray bytes = QByteArray("RIFF\x10\0\0\0sfbkLIST", 16) + QByteArray(3000, 'x');
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    SdlAudio audio({{font.toStdString(), 0.5f}});
+    ASSERT_TRUE(audio.open());
+    try {
+        audio.startMusic(tune(5));
+        FAIL() << "no failure";
+    } catch (const MediaError& failure) {
+        const std::string message = failure.what();
+        EXPECT_NE(message.find("music5.mid"), std::string::npos) << message;
+        EXPECT_NE(message.find("cannot load the soundfont " + font.toStdString()), std::string::npos) << message;
+    }
+    EXPECT_FALSE(audio.musicPlaying());
+}
+
 // music10.mid is the loudest tune (bench_tunes measures all 17); played whole through the disk
 // driver, not one of its samples may reach full scale, and its peak stays within 6 dB of it.
 TEST(SdlAudioOutput, TheLoudestTunePeaksJustBelowFullScale)
