@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that Thwonk needs and that are missing.
 # Usage: scripts/deps.sh [--tests]   (--tests adds what the test suite needs)
 set -euo pipefail
-packages=(build-essential cmake pkg-config qt6-base-dev libsdl2-mixer-dev libxcb1-dev timgm6mb-soundfont fonts-dejavu-core fonts-liberation fonts-yanone-kaffeesatz)
+packages=(build-essential cmake pkg-config qt6-base-dev libsdl2-mixer-dev libfluidsynth-dev libxcb1-dev timgm6mb-soundfont fonts-dejavu-core fonts-liberation fonts-yanone-kaffeesatz)
 if [ "${1:-}" = "--tests" ]; then
   packages+=(libgtest-dev python3 xvfb openbox xdotool x11-utils libxcb-xtest0-dev)
 fi

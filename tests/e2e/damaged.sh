@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# End-to-end run with seventeen damaged tune files beside the program: it reaches the main menu
+# End-to-end run with seventeen damaged tune files beside the program (among them files that
+# FluidSynth misreads, and one too dense to render in time): it reaches the main menu
 # without hanging or flooding its error output, Done on the exit screen still ends it, and a
 # damaged title chosen in the music menu stops it after a message naming the file.
 # Usage: damaged.sh path/to/thwonk
@@ -17,7 +18,15 @@ good = open(sys.argv[1], "rb").read()
 header = b"MThd\0\0\0\6\0\1\0\2\1\xe0"
 noise = random.Random(5).randbytes(3000)
 over_at_once = header[:11] + b"\1\1\xe0MTrk\0\0\0\x0c\0\x90\x3c\x40\0\x80\x3c\x40\0\xff\x2f\0"
-kinds = [b"", good[:40], good[:300], noise, header + noise, over_at_once]
+def track(events):
+    return b"MTrk" + len(events).to_bytes(4, "big") + events
+melody = b"".join(bytes([0, 0x90, 60 + i, 100, 0x83, 0x60, 0x80, 60 + i, 0]) for i in range(12)) + b"\0\xff\x2f\0"
+def tracks(count):  # FluidSynth misreads 128 tracks and more
+    return b"MThd\0\0\0\6\0\1" + count.to_bytes(2, "big") + b"\1\xe0" + track(melody) + track(b"\0\xff\x2f\0") * (count - 1)
+# Notes struck by the ten thousand at once: it plays, and is given up as too dense to render.
+strokes = b"\0\x90\x3c\x64" + b"".join(bytes([0, 36 + i % 60, 1 + i % 126]) for i in range(80000))
+dense = b"MThd\0\0\0\6\0\0\0\1\1\xe0" + track(strokes + b"\x83\x60\x80\x3c\0\0\xff\x2f\0")
+kinds = [b"", good[:40], good[:300], noise, header + noise, over_at_once, tracks(200), tracks(128), tracks(1000), dense]
 for n in range(1, 18):
     open(f"{sys.argv[2]}/music{n}.mid", "wb").write(kinds[n % len(kinds)])
 PY
@@ -34,6 +43,15 @@ start_with_errors errors1.txt
 sleep 2 # the start tune would be playing by now
 size=$(stat -c %s errors1.txt)
 echo "error output after the start-up: $size bytes"
+[ "$size" -lt 4096 ] || fail "the error output floods: $(head -c 300 errors1.txt)"
+click 389 303 # Music
+window "Thwonk - Music" >/dev/null || fail "Music did not open the music menu"
+click 628 176 # the ninth title: the dense tune plays, and is given up while it plays
+for _ in $(seq 300); do grep -q "music9.mid stopped" errors1.txt && break; sleep 0.05; done
+grep -q "music9.mid stopped: it is too dense" errors1.txt || fail "the dense tune was not given up: $(head -c 300 errors1.txt)"
+click 204 511 # Done
+window "Thwonk - Main Menu" >/dev/null || fail "Done did not return to the main menu"
+size=$(stat -c %s errors1.txt)
 [ "$size" -lt 4096 ] || fail "the error output floods: $(head -c 300 errors1.txt)"
 click 387 447 # Quit
 window "Thwonk" >/dev/null || fail "Quit did not open the exit screen"

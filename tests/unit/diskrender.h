@@ -4,8 +4,6 @@
 
 #include "media/sdlaudio.h"
 
-#include <SDL_mixer.h>
-
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -64,9 +62,9 @@ inline Loudness loudness(const std::vector<std::int16_t>& samples)
 // `seconds` of the tune's output (44.1 kHz stereo) from its first sound on, or nothing if the
 // device could not open or the output did not reach that length within `limit`. The disk driver
 // writes silence from the moment the device opens, so the silence before the tune is left out.
-// `volume`, when given, replaces the program's music volume.
+// `font`, when given, replaces the program's choice of soundfont and gain.
 inline std::optional<std::vector<std::int16_t>> renderTune(const QString& path, double seconds,
-                                                           std::optional<int> volume = {},
+                                                           std::optional<SoundFont> font = {},
                                                            std::chrono::seconds limit = std::chrono::seconds(300))
 {
     QTemporaryDir dir;
@@ -76,11 +74,9 @@ inline std::optional<std::vector<std::int16_t>> renderTune(const QString& path, 
     const EnvironmentOverride speed("SDL_DISKAUDIODELAY", "0");
     const std::size_t wanted = static_cast<std::size_t>(seconds * 44100) * 2;
     std::vector<std::int16_t> samples;
-    SdlAudio audio;
+    SdlAudio audio(font ? std::vector<SoundFont>{*font} : debianSoundFonts());
     if (!audio.open())
         return std::nullopt;
-    if (volume)
-        Mix_VolumeMusic(*volume);
     audio.startMusic(path);
     QFile out(file);
     if (!out.open(QIODevice::ReadOnly))

@@ -166,7 +166,7 @@ TEST(SdlAudio, ATuneFolderEntryThatIsNotAFileFailsNamingIt)
 
 TEST(SdlAudio, WithoutASoundFontATuneFailsSayingWhichPackageProvidesOne)
 {
-    SdlAudio audio({"/nonexistent/default-GM.sf2"});
+    SdlAudio audio({{"/nonexistent/default-GM.sf2", 0.5f}});
     ASSERT_TRUE(audio.open());
     try {
         audio.startMusic(tune(5));
@@ -180,6 +180,27 @@ TEST(SdlAudio, WithoutASoundFontATuneFailsSayingWhichPackageProvidesOne)
     EXPECT_FALSE(audio.musicPlaying());
 }
 
+TEST(SdlAudio, WithADamagedSoundFontATuneFailsNamingIt)
+{
+    QTemporaryDir dir;
+    const QString font = dir.filePath(QStringLiteral("TimGM6mb.sf2"));
+    QFile file(font);
+    const QByteArray bytes = QByteArray("RIFF\x10\0\0\0sfbkLIST", 16) + QByteArray(3000, 'x');
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    SdlAudio audio({{font.toStdString(), 0.5f}});
+    ASSERT_TRUE(audio.open());
+    try {
+        audio.startMusic(tune(5));
+        FAIL() << "no failure";
+    } catch (const MediaError& failure) {
+        const std::string message = failure.what();
+        EXPECT_NE(message.find("music5.mid"), std::string::npos) << message;
+        EXPECT_NE(message.find("cannot load the soundfont " + font.toStdString()), std::string::npos) << message;
+    }
+    EXPECT_FALSE(audio.musicPlaying());
+}
+
 // music10.mid is the loudest tune (bench_tunes measures all 17); played whole through the disk
 // driver, not one of its samples may reach full scale, and its peak stays within 6 dB of it.
 TEST(SdlAudioOutput, TheLoudestTunePeaksJustBelowFullScale)
@@ -189,6 +210,38 @@ TEST(SdlAudioOutput, TheLoudestTunePeaksJustBelowFullScale)
     const Loudness l = loudness(*samples);
     EXPECT_EQ(l.fullScale, 0u) << "peak " << l.peak;
     EXPECT_GT(l.peak, 16384);
+}
+
+// A tune is heard again from its start the moment it ends: a one-second tune of one short drum
+// stroke, written to a file and played through the disk driver, strikes it every second.
+TEST(SdlAudioOutput, ATuneStartsAgainRightAtItsEnd)
+{
+    // Closed hi-hat on the drum channel at tick 0, off at tick 60, end of track at tick 960: one
+    // second at the default tempo and 480 ticks a quarter note.
+    const QByteArray bytes("MThd\0\0\0\6\0\0\0\1\x01\xE0"
+                           "MTrk\0\0\0\x0D\0\x99\x2A\x7F\x3C\x89\x2A\0\x87\x04\xFF\x2F\0",
+                           35);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("loop.mid"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    const auto samples = renderTune(path, 4.5);
+    ASSERT_TRUE(samples.has_value());
+    // Strokes: the first loud frame after at least 0.3 s without one.
+    std::vector<double> strokes;
+    std::optional<std::size_t> lastLoud;
+    for (std::size_t frame = 0; frame < samples->size() / 2; ++frame) {
+        const int level = std::max(std::abs(int((*samples)[2 * frame])), std::abs(int((*samples)[2 * frame + 1])));
+        if (level <= 2000)
+            continue;
+        if (!lastLoud || frame - *lastLoud > 44100 * 3 / 10)
+            strokes.push_back(double(frame) / 44100);
+        lastLoud = frame;
+    }
+    ASSERT_GE(strokes.size(), 4u);
+    for (std::size_t i = 1; i < strokes.size(); ++i)
+        EXPECT_NEAR(strokes[i] - strokes[i - 1], 1.0, 0.003) << "stroke " << i << " at " << strokes[i] << " s";
 }
 
 TEST(NoSoundDevice, EveryOperationFailsAndStoppingIsHarmless)

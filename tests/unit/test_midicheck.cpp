@@ -1,11 +1,25 @@
-// The tune file checker: every damaged or unplayable file is refused with its fault, every good one passes.
+// Tune files judged by FluidSynth and played by the real audio device: whatever the bytes, a tune is
+// refused with its file named, or it plays and stops when told; none hangs the device, keeps a
+// core busy or floods the error output.
 #include "media/midicheck.h"
+#include "media/sdlaudio.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace thwonk;
 
@@ -34,6 +48,32 @@ std::string bytes(std::initializer_list<int> values) { return std::string(values
 const std::string note = bytes({0, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0});
 const std::string end = bytes({0, 0xFF, 0x2F, 0});
 const std::string minimal = header(0, 1) + track(note + end);
+// Sixteen quarter notes: a tune of eight seconds.
+std::string melody()
+{
+    std::string events;
+    for (int i = 0; i < 16; ++i)
+        events += bytes({0, 0x90, 60 + i % 12, 100, 0x83, 0x60, 0x80, 60 + i % 12, 0});
+    return events + end;
+}
+
+// A format-1 tune of one melody track and `silent - 1` empty tracks beside it.
+std::string manyTracks(int format, int count, bool allMelodies = false)
+{
+    std::string out = header(format, count) + track(melody());
+    for (int i = 1; i < count; ++i)
+        out += allMelodies ? track(melody()) : track(end);
+    return out;
+}
+
+// Close to the size limit: notes struck all at once by the hundred thousand, then a quarter note.
+std::string dense()
+{
+    std::string events = bytes({0, 0x90, 60, 100});
+    for (int i = 0; events.size() < maxTuneBytes - 200; ++i)
+        events += bytes({0, 36 + i % 60, 1 + i % 126});
+    return header(0, 1) + track(events + bytes({0x83, 0x60, 0x80, 60, 0}) + end);
+}
 
 std::string randomBytes()
 {
@@ -44,74 +84,193 @@ std::string randomBytes()
     return out;
 }
 
-struct Damaged {
+// Aborts the whole test program, naming the case, if the case is not over within the limit: a
+// tune that hangs the audio device would otherwise hang the test run with no word of which one.
+class Watchdog {
+public:
+    Watchdog(std::string name, std::chrono::seconds limit)
+        : name_(std::move(name)), thread_([this, limit] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, limit, [this] { return over_; })) {
+                  std::fprintf(stderr, "HUNG: %s\n", name_.c_str());
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            over_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::string name_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool over_ = false;
+    std::thread thread_;
+};
+
+// Sends the error output to a file while it lives, and tells how much was written.
+class CapturedErrors {
+public:
+    CapturedErrors() : saved_(::dup(2))
+    {
+        std::fflush(stderr);
+        file_ = std::tmpfile();
+        ::dup2(::fileno(file_), 2);
+    }
+    ~CapturedErrors()
+    {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        std::fclose(file_);
+    }
+    std::string text() const
+    {
+        std::fflush(stderr);
+        std::string out;
+        ::lseek(::fileno(file_), 0, SEEK_SET);
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(::fileno(file_), buffer, sizeof buffer)) > 0;)
+            out.append(buffer, static_cast<std::size_t>(n));
+        return out;
+    }
+
+private:
+    int saved_;
+    std::FILE* file_;
+};
+
+struct Case {
     const char* name;
     std::string bytes;
-    const char* fault; // words the reason must contain
 };
+
+QString writeTune(const QTemporaryDir& dir, const Case& c)
+{
+    const QString path = dir.filePath(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')) + ".mid");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(c.bytes.data(), qint64(c.bytes.size())) != qint64(c.bytes.size()))
+        return {};
+    return path;
+}
 
 } // namespace
 
-TEST(MidiCheck, RefusesEveryDamagedOrUnplayableFileSayingWhy)
+TEST(TuneFiles, EveryDamagedOrUnplayableFileIsRefusedNamingItAndNoneHangsTheDevice)
 {
     const std::string tune = shipped(1);
     ASSERT_GT(tune.size(), 300u);
-    const Damaged cases[] = {
-        {"empty", "", "empty"},
-        {"first 40 bytes of a tune", tune.substr(0, 40), "past the end"},
-        {"first 300 bytes of a tune", tune.substr(0, 300), "past the end"},
-        {"random bytes", randomBytes(), "MThd"},
-        {"header then garbage", header(1, 2) + "\x13\x80garbage garbage garbage", "unreadable name"},
-        {"header cut short", minimal.substr(0, 12), "MThd"},
-        {"header of another length", "MThd" + be(8, 4) + be(0, 2) + be(1, 2) + be(480, 2) + be(0, 2) + track(note + end), "header of the wrong length"},
-        {"format 3", header(3, 1) + track(note + end), "format 3"},
-        {"format 0 with two tracks", header(0, 2) + track(note + end) + track(note + end), "track count"},
-        {"no tracks", header(1, 0), "track count"},
-        {"SMPTE timing", header(0, 1, 0xE728) + track(note + end), "SMPTE"},
-        {"zero ticks per quarter", header(0, 1, 0) + track(note + end), "zero ticks"},
-        {"track longer than the file", header(0, 1) + "MTrk" + be(500, 4) + note + end, "past the end of the file"},
-        {"fewer tracks than counted", header(1, 2) + track(note + end), "counts 2 tracks"},
-        {"more tracks than counted", header(1, 1) + track(note + end) + track(note + end), "more tracks"},
-        {"data byte with no status", header(0, 1) + track(bytes({0, 60, 100}) + note + end), "no running status"},
-        {"running status after a meta event", header(0, 1) + track(note + bytes({0, 0xFF, 0x01, 1, 'x', 0, 62, 100}) + end), "no running status"},
-        {"status byte inside a note", header(0, 1) + track(bytes({0, 0x90, 60, 0x90}) + note + end), "status byte among its data"},
-        {"note cut by the track's end", header(0, 1) + track(note + bytes({0, 0x90, 60})), "past the end of the track"},
-        {"five-byte delta time", header(0, 1) + track(bytes({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 100}) + end), "longer than four bytes"},
-        {"meta event longer than its track", header(0, 1) + track(note + bytes({0, 0xFF, 0x01, 50, 'x'})), "past the end of the track"},
-        {"system exclusive longer than its track", header(0, 1) + track(note + bytes({0, 0xF0, 50, 0x7E})), "past the end of the track"},
-        {"tempo of two bytes", header(0, 1) + track(bytes({0, 0xFF, 0x51, 2, 7, 0xA1}) + note + end), "tempo event of the wrong length"},
-        {"tempo of zero", header(0, 1) + track(bytes({0, 0xFF, 0x51, 3, 0, 0, 0}) + note + end), "tempo of zero"},
-        {"end of track with data", header(0, 1) + track(note + bytes({0, 0xFF, 0x2F, 1, 0})), "end of track event of the wrong length"},
-        {"system common message", header(0, 1) + track(bytes({0, 0xF2, 0, 0}) + note + end), "does not allow"},
-        {"no end of track", header(0, 1) + track(note), "no end of track"},
-        {"events after the end of track", header(0, 1) + track(note + end + note), "follow the end of track"},
-        {"no note at all", header(0, 1) + track(bytes({0x83, 0x60, 0xFF, 0x2F, 0})), "no note"},
-        {"silent note-ons only", header(0, 1) + track(bytes({0, 0x90, 60, 0, 0x83, 0x60, 0xFF, 0x2F, 0})), "no note"},
-        {"tune of no length", header(0, 1) + track(bytes({0, 0x90, 60, 100, 0, 0x80, 60, 0}) + end), "no time"},
-        {"larger than any tune", header(0, 1) + track(note + end) + chunk("XFIL", std::string(maxTuneBytes, '\0')), "larger than"},
+    const Case cases[] = {
+        {"empty", ""},
+        {"first 40 bytes of a tune", tune.substr(0, 40)},
+        {"first 300 bytes of a tune", tune.substr(0, 300)},
+        {"random bytes", randomBytes()},
+        {"header then garbage", header(1, 2) + "\x13\x80garbage garbage garbage"},
+        {"header cut short", minimal.substr(0, 12)},
+        {"no tracks", header(1, 0)},
+        // FluidSynth's reader stops at a chunk it does not know.
+        {"unknown chunk between tracks",
+         header(1, 2) + track(bytes({0, 0xFF, 0x51, 3, 7, 0xA1, 0x20}) + end) + chunk("XYZW", "ab") + track(note + end)},
+        {"note cut by the track's end", header(0, 1) + track(note + bytes({0, 0x90, 60}))},
+        {"meta event longer than its track", header(0, 1) + track(note + bytes({0, 0xFF, 0x01, 50, 'x'}))},
+        {"tune of no length", header(0, 1) + track(bytes({0, 0x90, 60, 100, 0, 0x80, 60, 0}) + end)},
+        // FluidSynth's reader misreads 128 tracks and more, and plays nothing for good.
+        {"128 tracks", manyTracks(1, 128)},
+        {"200 tracks", manyTracks(1, 200)},
+        {"255 tracks", manyTracks(1, 255)},
+        {"256 tracks", manyTracks(1, 256)},
+        {"1000 tracks", manyTracks(1, 1000)},
+        {"format 2 of 300 tracks", manyTracks(2, 300, true)},
+        {"larger than any tune", header(0, 1) + track(note + end) + chunk("XFIL", std::string(maxTuneBytes, '\0'))},
     };
-    for (const Damaged& c : cases) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SdlAudio audio;
+    ASSERT_TRUE(audio.open());
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string fault = midiFault(c.bytes);
-        EXPECT_NE(fault.find(c.fault), std::string::npos) << "reason given: \"" << fault << '"';
+        const Watchdog watchdog(c.name, std::chrono::seconds(10));
+        const QString path = writeTune(dir, c);
+        ASSERT_FALSE(path.isEmpty());
+        try {
+            audio.startMusic(path);
+            ADD_FAILURE() << "the tune started";
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        } catch (const MediaError& failure) {
+            EXPECT_NE(std::string(failure.what()).find(path.toStdString()), std::string::npos) << failure.what();
+        }
+        EXPECT_FALSE(audio.musicPlaying());
+        audio.stopMusic();
     }
+    const Watchdog watchdog("a good tune after the damaged ones", std::chrono::seconds(10));
+    audio.startMusic(QStringLiteral(THWONK_SOURCE_DIR "/music/music2.mid"));
+    EXPECT_TRUE(audio.musicPlaying());
+    audio.stopMusic();
 }
 
-TEST(MidiCheck, AcceptsWellFormedTunes)
+TEST(TuneFiles, OddButPlayableFilesPlayAndStop)
 {
     const std::string twoNotesByRunningStatus = bytes({0, 0x90, 60, 100, 0x83, 0x60, 64, 100, 0x83, 0x60, 60, 0, 0, 64, 0});
-    const struct {
-        const char* name;
-        std::string bytes;
-    } cases[] = {
+    const Case cases[] = {
         {"one note", minimal},
         {"running status", header(0, 1) + track(twoNotesByRunningStatus + end)},
-        {"format 1: tempo track, unknown chunk, note track",
-         header(1, 2) + track(bytes({0, 0xFF, 0x51, 3, 7, 0xA1, 0x20}) + end) + chunk("XYZW", "ab") + track(note + end)},
         {"format 2, system exclusive, program change", header(2, 1) + track(bytes({0, 0xF0, 2, 0x7E, 0xF7, 0, 0xC0, 5}) + note + end)},
+        {"127 tracks", manyTracks(1, 127)},
+        // Damaged, but FluidSynth reads what there is and plays it.
+        {"track longer than the file", header(0, 1) + "MTrk" + be(500, 4) + note + end},
+        {"zero ticks per quarter", header(0, 1, 0) + track(note + end)},
+        {"tune of a twentieth of a second, heard again and again",
+         header(0, 1, 480) + track(bytes({0, 0x90, 60, 100, 48, 0x80, 60, 0}) + end)},
+        {"no end of track", header(0, 1) + track(note)},
+        {"events after the end of track", header(0, 1) + track(note + end + note)},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(midiFault(c.bytes), "") << c.name;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SdlAudio audio;
+    ASSERT_TRUE(audio.open());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Watchdog watchdog(c.name, std::chrono::seconds(10));
+        const QString path = writeTune(dir, c);
+        EXPECT_EQ(midiFault(c.bytes), "");
+        ASSERT_NO_THROW(audio.startMusic(path));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(audio.musicPlaying());
+        audio.stopMusic();
+        EXPECT_FALSE(audio.musicPlaying());
+    }
     for (int n = 1; n <= 17; ++n)
         EXPECT_EQ(midiFault(shipped(n)), "") << "music" << n << ".mid";
+}
+
+// Notes struck by the hundred thousand at one instant: FluidSynth reads the file well, but
+// rendering it would keep a core busy for good. The tune is given up within seconds, saying so in
+// a line or two, and stopping it afterwards is immediate.
+TEST(TuneFiles, ATuneTooDenseToPlayInTimeIsGivenUpWithoutFloodingTheErrorOutput)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = writeTune(dir, {"dense", dense()});
+    CapturedErrors errors;
+    SdlAudio audio;
+    ASSERT_TRUE(audio.open());
+    {
+        const Watchdog watchdog("dense tune", std::chrono::seconds(30));
+        ASSERT_NO_THROW(audio.startMusic(path));
+        for (int i = 0; i < 200 && audio.musicPlaying(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(audio.musicPlaying()) << "still playing after 20 s";
+        audio.stopMusic();
+    }
+    const std::string text = errors.text();
+    EXPECT_NE(text.find("too dense"), std::string::npos) << text.substr(0, 500);
+    EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 3) << text.substr(0, 500);
 }
