@@ -112,7 +112,12 @@ void ScoreFile::openscores()
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
     // O_NONBLOCK: a named pipe in the file's place must not hold the open until a writer comes.
-    Descriptor file{::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666)};
+    // O_CREAT only when the file is missing: in a world-writable sticky folder the kernel may refuse
+    // it on another user's file (fs.protected_regular), though the file itself is writable.
+    const QByteArray name = QFile::encodeName(path_);
+    Descriptor file{::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0 && errno == ENOENT)
+        file.fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (file.fd < 0)
         throw ScoreFileError(QStringLiteral("Cannot open the score file %1: %2").arg(path_, errorText(errno)).toStdString());
     struct stat status{};

@@ -306,6 +306,8 @@ TEST(ScoreFile, AnotherUsersSaveKeepsTheFileItsOwnerGroupAndMode)
     const QByteArray tail = "tail bytes";
     const QByteArray old = table("old", 7) + tail;
     const Case cases[] = {
+        // Where the kernel guards such folders (fs.protected_regular), it refuses an open that
+        // asks to create this file.
         {"another user's file in a shared sticky folder", 01777, other, other, 0666, old, std::nullopt, ""},
         {"a group's file saved by a member", 0777, 0, usersGroup, 0660, old, usersGroup, ""},
         {"a short file in a folder that takes no new file", 0555, 0, 0, 0666, "short", std::nullopt, ""},
