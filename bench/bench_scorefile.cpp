@@ -1,5 +1,6 @@
-// Measures what a show and a save of the score file cost when a long tail follows the table:
-// time and peak memory growth. Run it from the build tree: bench_scorefile [tail megabytes]
+// Measures what a show and a save of the score file cost when a long tail follows the table, and
+// a save that must grow an empty file: time and peak memory growth. Run it from the build tree:
+// bench_scorefile [tail megabytes]
 #include "scores/scorefile.h"
 
 #include <QByteArray>
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <string>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 using namespace thwonk;
@@ -94,6 +94,14 @@ int main(int argc, char** argv)
     }
     std::printf("thwosco.dat: the table and a %ld MB tail, in %s\n", tailMb, qPrintable(scratch.path()));
 
+    const QString empty = scratch.filePath(QStringLiteral("empty.dat"));
+    const auto save = [](const QString& file, int round) {
+        ScoreFile scores(file);
+        scores.openscores();
+        for (int n = 1; n <= tablePlaces; ++n)
+            scores.writescore(n, {fitName(QStringLiteral("saved %1").arg(round)), static_cast<std::int16_t>(round)});
+        scores.closescores();
+    };
     const int rounds = 3;
     for (int round = 1; round <= rounds; ++round) {
         std::printf("round %d\n", round);
@@ -104,23 +112,10 @@ int main(int argc, char** argv)
                 file.readscore(n);
             file.closescores();
         }));
-        report("save (open, write 10, close)", measure([&] {
-            ScoreFile file(path);
-            file.openscores();
-            for (int n = 1; n <= tablePlaces; ++n)
-                file.writescore(n, {fitName(QStringLiteral("saved %1").arg(round)), static_cast<std::int16_t>(round)});
-            file.closescores();
-        }));
-
-        // The save's two big steps on their own: copying the tail, then syncing the copy.
-        const QByteArray copyName = QFile::encodeName(scratch.filePath(QStringLiteral("copy")));
-        const int from = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        const int to = ::open(copyName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        report("  of which: copy the tail", measure([&] { copyToEnd(from, to, 320, CopyBy::kernel); }));
-        report("  of which: sync the copy", measure([&] { ::fsync(to); }));
-        ::close(from);
-        ::close(to);
-        ::unlink(copyName.constData());
+        report("save (open, write 10, close)", measure([&] { save(path, round); }));
+        QFile::remove(empty);
+        QFile(empty).open(QIODevice::WriteOnly);
+        report("save growing an empty file", measure([&] { save(empty, round); }));
     }
     if (QFileInfo(path).size() != 320 + tailMb * (1 << 20))
         std::printf("the file changed length!\n");

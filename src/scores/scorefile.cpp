@@ -4,10 +4,8 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,59 +30,25 @@ struct Descriptor {
     int release() { return std::exchange(fd, -1); }
 };
 
-// Writes all `size` bytes at `offset`; 0 or the error.
-int writeAll(int fd, const char* data, qsizetype size, off_t offset)
+// Writes all of `bytes` at offset 0 and counts in `written` what reached the file; 0 or the error.
+// One pwrite does it; a short write goes on from where it stopped, and one that moves nothing fails.
+int writeAll(int fd, const QByteArray& bytes, qsizetype& written)
 {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(size), offset);
+    written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written), written);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return errno;
         if (n == 0)
             return EIO;
-        data += n;
-        size -= n;
-        offset += n;
+        written += n;
     }
     return 0;
 }
 
 } // namespace
-
-int copyToEnd(int from, int to, std::int64_t offset, CopyBy how)
-{
-    constexpr std::size_t piece = copyPieceSize;
-    off_t in = offset;
-    off_t out = offset;
-    std::vector<char> buffer;
-    bool inKernel = how == CopyBy::kernel;
-    for (;;) {
-        ssize_t n;
-        if (inKernel) {
-            n = ::copy_file_range(from, &in, to, &out, piece, 0);
-            if (n < 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP)) {
-                inKernel = false; // this kernel or file system cannot; carry on by reading and writing
-                continue;
-            }
-        } else {
-            buffer.resize(piece);
-            n = ::pread(from, buffer.data(), piece, in);
-            if (n > 0) {
-                if (const int error = writeAll(to, buffer.data(), n, out))
-                    return error;
-                in += n;
-                out += n;
-            }
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return 0;
-    }
-}
 
 QString fitName(const QString& text)
 {
@@ -148,7 +112,12 @@ void ScoreFile::openscores()
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
     // O_NONBLOCK: a named pipe in the file's place must not hold the open until a writer comes.
-    Descriptor file{::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666)};
+    // O_CREAT only when the file is missing: in a world-writable sticky folder the kernel may refuse
+    // it on another user's file (fs.protected_regular), though the file itself is writable.
+    const QByteArray name = QFile::encodeName(path_);
+    Descriptor file{::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0 && errno == ENOENT)
+        file.fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (file.fd < 0)
         throw ScoreFileError(QStringLiteral("Cannot open the score file %1: %2").arg(path_, errorText(errno)).toStdString());
     struct stat status{};
@@ -171,6 +140,7 @@ void ScoreFile::openscores()
         got += n;
     }
     table.truncate(got);
+    read_ = table;
     table_ = std::move(table);
     written_ = false;
     fd_ = file.release();
@@ -210,71 +180,49 @@ void ScoreFile::closescores()
     Descriptor file{std::exchange(fd_, -1)};
     if (!written_)
         return;
-    replace(file.fd);
+    save(file.fd);
+}
+
+void ScoreFile::save(int file)
+{
+    // The length as the save finds it is the one that a failed save leaves.
+    struct stat status{};
+    if (::fstat(file, &status) != 0)
+        failSave(errno);
+    const std::int64_t length = status.st_size;
+    if (length < table_.size()) {
+        // Room first, so that the write cannot fail part way for lack of it.
+        if (const int error = ::posix_fallocate(file, 0, table_.size())) {
+            undo(file, length, 0);
+            failSave(error);
+        }
+    }
+    qsizetype written = 0;
+    if (const int error = writeAll(file, table_, written)) {
+        undo(file, length, written);
+        failSave(error);
+    }
+    if (::fsync(file) != 0) {
+        const int error = errno;
+        undo(file, length, written);
+        failSave(error);
+    }
+}
+
+void ScoreFile::undo(int file, std::int64_t length, qsizetype written) const
+{
+    // As well as it can: the old bytes over what was written, then the old length. The failure
+    // reported stays the one that stopped the save.
+    qsizetype restored = 0;
+    writeAll(file, read_.left(written), restored);
+    if (length < table_.size()) {
+        [[maybe_unused]] const int shortened = ::ftruncate(file, length);
+    }
 }
 
 void ScoreFile::failSave(int error) const
 {
     throw ScoreFileError(QStringLiteral("Cannot save the score table in %1: %2").arg(path_, errorText(error)).toStdString());
-}
-
-void ScoreFile::replace(int file)
-{
-    struct stat status{};
-    if (::fstat(file, &status) != 0)
-        failSave(errno);
-    // The file itself, symlinks followed: a symlink stays one, and its target is replaced.
-    char* real = ::realpath(QFile::encodeName(path_).constData(), nullptr);
-    if (!real)
-        failSave(errno);
-    const QByteArray target(real);
-    std::free(real);
-
-    QByteArray temporary = target + ".XXXXXX";
-    Descriptor copy{::mkostemp(temporary.data(), O_CLOEXEC)};
-    if (copy.fd < 0) {
-        if (errno == EACCES || errno == EPERM)
-            return writeInPlace(file); // the folder is not ours, the file is
-        failSave(errno);
-    }
-    // From here on a failure takes the temporary file away and leaves the old one as it was.
-    struct Discard {
-        const char* name;
-        ~Discard()
-        {
-            if (name)
-                ::unlink(name);
-        }
-    } discard{temporary.constData()};
-
-    if (::fchmod(copy.fd, status.st_mode & 07777) != 0)
-        failSave(errno);
-    if (const int error = writeAll(copy.fd, table_.constData(), table_.size(), 0))
-        failSave(error);
-    if (table_.size() == tableLength)
-        if (const int error = copyToEnd(file, copy.fd, tableLength, CopyBy::kernel))
-            failSave(error);
-    if (::fsync(copy.fd) != 0)
-        failSave(errno);
-    if (::close(copy.release()) != 0)
-        failSave(errno);
-    if (::rename(temporary.constData(), target.constData()) != 0)
-        failSave(errno);
-    discard.name = nullptr;
-
-    // Makes the rename itself last; the table is already in place, so a failure here changes nothing.
-    const qsizetype slash = target.lastIndexOf('/');
-    Descriptor folder{::open(slash > 0 ? target.left(slash).constData() : "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (folder.fd >= 0)
-        ::fsync(folder.fd);
-}
-
-void ScoreFile::writeInPlace(int file)
-{
-    if (const int error = writeAll(file, table_.constData(), table_.size(), 0))
-        failSave(error);
-    if (::fsync(file) != 0)
-        failSave(errno);
 }
 
 std::int16_t findPlace(const std::array<std::int16_t, tablePlaces>& topscores, std::int16_t score)

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 
@@ -45,18 +44,19 @@ ScoreRecord resetRecord();
 // The score file as one channel: open, read or write records 1 to 10, close.
 //
 // What it guarantees:
-// - Only the ten records, the first 320 bytes, are ever read; a file of any length shows in the
-//   same time and memory. A score file that is not a regular file once symlinks are followed (a
-//   named pipe, a device) fails at openscores instead of blocking or reading without end.
-// - Writes are kept in memory until closescores. Where the file's folder takes a new file, the
-//   save writes a temporary file beside it (the table, then every byte from offset 320 on,
-//   copied in pieces, never held whole), syncs it and renames it over the file: a save that fails
-//   or is cut off leaves the old file byte for byte. Where the folder refuses the temporary file,
-//   the ten records are written in place and synced.
-// - Every failed write, copy, sync or rename throws ScoreFileError naming the file and the cause;
-//   a save never reports success for bytes that did not reach the file.
-// - The replaced file keeps its permission bits, and a symlink stays a symlink: its target is
-//   replaced, beside the target.
+// - Only the ten records, the first 320 bytes, are ever read; a file of any length shows and saves
+//   in the same time and memory. A score file that is not a regular file once symlinks are followed
+//   (a named pipe, a device) fails at openscores instead of blocking or reading without end.
+// - Writes are kept in memory until closescores, which writes them into the file itself: its
+//   owner, group, mode and links stay as they were, every byte from offset 320 on stays unread and
+//   untouched, and nothing is ever written beside it.
+// - The records go out in one write at offset 0, inside the file's first 512-byte sector, then are
+//   synced: a kill leaves the old table or the new one. A file shorter than the records is given
+//   its room first, so the write cannot run out of space part way; the room reads as the bytes 0
+//   that a short file's missing bytes read as anyway.
+// - A save that fails puts the old bytes and the old length back as well as it can and throws
+//   ScoreFileError naming the file and the cause; a save never reports success for bytes that did
+//   not reach the file.
 class ScoreFile {
 public:
     explicit ScoreFile(QString path = QStringLiteral("thwosco.dat"));
@@ -78,25 +78,16 @@ public:
 
 private:
     void requireOpen(int n) const;
+    void save(int file);
+    void undo(int file, std::int64_t length, qsizetype written) const;
     [[noreturn]] void failSave(int error) const;
-    void replace(int file);
-    void writeInPlace(int file);
 
     QString path_;
     int fd_ = -1;
-    QByteArray table_; // the file's first bytes, up to 320, with the writes applied
+    QByteArray read_;  // the file's first bytes, up to 320, as openscores read them
+    QByteArray table_; // the same with the writes applied
     bool written_ = false;
 };
-
-// How copyToEnd moves the bytes: inside the kernel (falling back to reading and writing where the
-// kernel or the file system cannot), or by reading and writing from the start.
-enum class CopyBy { kernel, readAndWrite };
-// The most that one step of copyToEnd moves; a tail of any length costs no more memory.
-constexpr std::size_t copyPieceSize = 1 << 20;
-
-// Copies the bytes of descriptor `from` from `offset` to its end into `to` at the same offset, in
-// pieces. 0, or the error that stopped it.
-int copyToEnd(int from, int to, std::int64_t offset, CopyBy how);
 
 // The place 0..9 that a new score takes in a table sorted best first: the first whose score is
 // strictly lower, so an equal score goes below the older entry. -1 when it takes none.

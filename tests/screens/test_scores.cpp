@@ -48,12 +48,12 @@ public:
     {
         fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (fd_ < 0 || inotify_add_watch(fd_, QFile::encodeName(folder).constData(),
-                                         IN_OPEN | IN_ACCESS | IN_MODIFY | IN_MOVED_TO) < 0)
+                                         IN_OPEN | IN_ACCESS | IN_MODIFY) < 0)
             throw std::runtime_error("cannot watch the folder");
     }
     ~FileWatch() { ::close(fd_); }
 
-    // What happened to the file since the last call: "open", "read", "written" or "replaced".
+    // What happened to the file since the last call: "open", "read" or "written".
     QStringList events()
     {
         QStringList seen;
@@ -68,8 +68,6 @@ public:
                         seen << QStringLiteral("read");
                     if (event->mask & IN_MODIFY)
                         seen << QStringLiteral("written");
-                    if (event->mask & IN_MOVED_TO)
-                        seen << QStringLiteral("replaced");
                 }
                 at += sizeof(inotify_event) + event->len;
             }
@@ -170,6 +168,9 @@ TEST(GameOver, DoneOnAFullTableDropsPlaceTenAndWithoutANewScoreWritesNothing)
         EXPECT_EQ(folder.bytes(scoreFile), fixture);
         EXPECT_NE(t.program->loaded(ScreenId::HighScores), nullptr);
     }
+    // A second name for the file shows the save: the file itself is written, not replaced.
+    ASSERT_EQ(::link(QFile::encodeName(folder.path(scoreFile)).constData(),
+                     QFile::encodeName(folder.path("other.dat")).constData()), 0);
     TestProgram t;
     GameOver& over = gameEnds(t, 500);
     over.namebox->setText(QStringLiteral("Top"));
@@ -178,6 +179,7 @@ TEST(GameOver, DoneOnAFullTableDropsPlaceTenAndWithoutANewScoreWritesNothing)
     EXPECT_EQ(bytes.left(32), encodeRecord({fitName("Top"), 500}));
     EXPECT_EQ(bytes.mid(32, 288), full.left(288)) << "every entry moved down one place";
     EXPECT_EQ(bytes.mid(320), "tail");
+    EXPECT_EQ(folder.bytes("other.dat"), bytes);
 }
 
 TEST(GameOver, AScoreFileThatCannotBeOpenedStopsTheProgramWithAMessage)
@@ -193,42 +195,57 @@ TEST(GameOver, AScoreFileThatCannotBeOpenedStopsTheProgramWithAMessage)
 
 TEST(Scores, ASaveThatFailsStopsTheProgramWithTheCauseAndLeavesTheFileAsItWas)
 {
-    // Under a file-size limit below the table, both saves fail while writing: Done after a new
-    // high score, and Reset after Yes.
-    const QByteArray fixture = table({{"Ann", 150}, {"Bob", 100}}) + "tail";
+    // Under a file-size limit both saves fail, Done after a new high score and Reset after Yes: a
+    // short file that cannot get its room, a write cut short, a write that fails at once.
+    struct Case {
+        const char* what;
+        QByteArray fixture;
+        rlim_t limit;
+    };
+    QByteArray full;
+    for (int i = 0; i < 10; ++i)
+        full += encodeRecord({fitName(QStringLiteral("p%1").arg(i + 1)), static_cast<std::int16_t>(100 - 10 * i)});
+    const Case cases[] = {
+        {"a short file cannot grow", table({{"Ann", 150}, {"Bob", 100}}) + "tail", 100},
+        {"a short write", full + "tail", 100},
+        {"the write fails at once", full + "tail", 0},
+    };
     const QString message = QStringLiteral("Cannot save the score table in thwosco.dat: ") + QString::fromLocal8Bit(std::strerror(EFBIG));
-    {
-        SCOPED_TRACE("Done on the game-over screen");
-        InScratchFolder folder;
-        folder.write(scoreFile, fixture);
-        TestProgram t;
-        score = 500;
-        t.program->run(nullptr, [&] { t.program->show(ScreenId::gameover); });
-        auto& over = t.screen<GameOver>(ScreenId::gameover);
-        ASSERT_EQ(over.newpos, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         {
-            FileSizeLimit limit(100);
-            ASSERT_TRUE(limit.ok());
-            click(over.donebutt);
+            SCOPED_TRACE("Done on the game-over screen");
+            InScratchFolder folder;
+            folder.write(scoreFile, c.fixture);
+            TestProgram t;
+            score = 500;
+            t.program->run(nullptr, [&] { t.program->show(ScreenId::gameover); });
+            auto& over = t.screen<GameOver>(ScreenId::gameover);
+            ASSERT_EQ(over.newpos, 0);
+            {
+                FileSizeLimit limit(c.limit);
+                ASSERT_TRUE(limit.ok());
+                click(over.donebutt);
+            }
+            EXPECT_EQ(t.ending.messages, QStringList{message});
+            EXPECT_EQ(folder.bytes(scoreFile), c.fixture);
+            EXPECT_EQ(t.program->loaded(ScreenId::HighScores), nullptr) << "the high scores are not shown";
         }
-        EXPECT_EQ(t.ending.messages, QStringList{message});
-        EXPECT_EQ(folder.bytes(scoreFile), fixture);
-        EXPECT_EQ(t.program->loaded(ScreenId::HighScores), nullptr) << "the high scores are not shown";
-    }
-    {
-        SCOPED_TRACE("Reset on the high-scores screen");
-        InScratchFolder folder;
-        folder.write(scoreFile, fixture);
-        TestProgram t;
-        auto& high = dynamic_cast<HighScores&>(t.enter(ScreenId::HighScores));
-        t.question.answer = 6;
         {
-            FileSizeLimit limit(100);
-            ASSERT_TRUE(limit.ok());
-            click(high.reset);
+            SCOPED_TRACE("Reset on the high-scores screen");
+            InScratchFolder folder;
+            folder.write(scoreFile, c.fixture);
+            TestProgram t;
+            auto& high = dynamic_cast<HighScores&>(t.enter(ScreenId::HighScores));
+            t.question.answer = 6;
+            {
+                FileSizeLimit limit(c.limit);
+                ASSERT_TRUE(limit.ok());
+                click(high.reset);
+            }
+            EXPECT_EQ(t.ending.messages, QStringList{message});
+            EXPECT_EQ(folder.bytes(scoreFile), c.fixture);
         }
-        EXPECT_EQ(t.ending.messages, QStringList{message});
-        EXPECT_EQ(folder.bytes(scoreFile), fixture);
     }
 }
 
@@ -287,7 +304,7 @@ TEST(HighScores, ResetShowsWhatTheFileHoldsAfterTheWriteByReadingItAgain)
     click(high.reset);
 
     const QStringList events = watch.events();
-    const qsizetype lastWrite = std::max(events.lastIndexOf("written"), events.lastIndexOf("replaced"));
+    const qsizetype lastWrite = events.lastIndexOf("written");
     ASSERT_GE(lastWrite, 0) << events.join(' ').toStdString();
     EXPECT_GT(events.lastIndexOf("open"), lastWrite) << events.join(' ').toStdString();
     EXPECT_GT(events.lastIndexOf("read"), lastWrite) << "the labels come from the file, not from memory: "

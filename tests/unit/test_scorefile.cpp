@@ -11,12 +11,19 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
+#include <random>
+#include <thread>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 using namespace thwonk;
@@ -71,6 +78,12 @@ QByteArray variedBytes(qsizetype size)
 }
 
 std::string error(int code) { return std::strerror(code); }
+
+// The names of the files in a folder, hidden ones included: what a save may have left beside.
+std::string filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).join(' ').toStdString();
+}
 
 } // namespace
 
@@ -168,38 +181,34 @@ TEST(ScoreFile, ARecordThatTheEndCutsShortReadsItsMissingBytesAsZero)
     file.closescores();
 }
 
-TEST(ScoreFile, FailuresAreReportedNotSwallowed)
+TEST(ScoreFile, AFileThatCannotBeOpenedIsReported)
 {
     Folder folder;
     ASSERT_TRUE(QDir().mkdir(folder.file())); // a folder where the file should be
     ScoreFile blocked(folder.file());
     EXPECT_THROW(blocked.openscores(), ScoreFileError);
-
-    // The folder of the file goes away between opening and the save.
-    Folder other;
-    const QString inner = other.dir.filePath(QStringLiteral("gone"));
-    ASSERT_TRUE(QDir().mkdir(inner));
-    ScoreFile file(inner + QStringLiteral("/thwosco.dat"));
-    file.openscores();
-    file.writescore(1, record("lost", 1));
-    ASSERT_TRUE(QDir(inner).removeRecursively());
-    EXPECT_THROW(file.closescores(), ScoreFileError);
 }
 
-TEST(ScoreFile, AFailedSaveIsReportedAndLeavesTheOldFileByteForByte)
+TEST(ScoreFile, AFailedSaveIsReportedAndLeavesTheOldBytesAndLength)
 {
-    // The file-size limit stops the save while it writes the table, or later while it carries
-    // the bytes beyond the table over.
+    // A file-size limit stops the write at once, after part of it (a short write, whose first
+    // bytes must be put back), or stops a short file from getting the room it needs.
     struct Case {
         const char* what;
+        QByteArray before;
         rlim_t limit;
     };
-    const Case cases[] = {{"in the table", 100}, {"in the tail", 320 + 1000}};
-    const QByteArray fixture = table("old", 7) + variedBytes(4000);
+    const QByteArray long_ = table("old", 7) + variedBytes(4000);
+    const Case cases[] = {
+        {"the write fails at once", long_, 0},
+        {"a short write, then a failure", long_, 100},
+        {"a short file cannot grow", "short", 100},
+        {"an empty file cannot grow", {}, 319},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Folder folder;
-        folder.write(fixture);
+        folder.write(c.before);
         std::string message;
         {
             FileSizeLimit limit(c.limit);
@@ -211,53 +220,123 @@ TEST(ScoreFile, AFailedSaveIsReportedAndLeavesTheOldFileByteForByte)
             }
         }
         EXPECT_EQ(message, "Cannot save the score table in " + folder.file().toStdString() + ": " + error(EFBIG));
-        EXPECT_EQ(folder.bytes(), fixture);
-        EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"thwosco.dat"})
-            << "no temporary file is left behind";
+        EXPECT_EQ(folder.bytes(), c.before);
+        EXPECT_EQ(filesIn(folder.dir.path()), "thwosco.dat");
     }
 }
 
-TEST(ScoreFile, AFolderThatTakesNoNewFileGetsTheTableWrittenInPlace)
+TEST(ScoreFile, AFullDiskFailsOnlyTheSaveThatMustGrow)
 {
-    // A writable file in a folder that is not the player's: as root the save runs in a child as
-    // nobody, otherwise the folder is made read-only for ourselves.
+    // A 64 KiB tmpfs filled up, in a mount namespace of the child's own so that nothing stays
+    // mounted whatever happens. The 320 bytes of a full table fit where they are; an empty file
+    // cannot get them.
+    QTemporaryDir top;
+    const QString disk = top.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkdir(disk));
+    const ChildResult child = runInChild([&]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", disk.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
+            return "no tmpfs: " + error(errno);
+        const QString full = disk + QStringLiteral("/full");
+        const QString empty = disk + QStringLiteral("/empty");
+        if (!QDir().mkdir(full) || !QDir().mkdir(empty))
+            return "no folders";
+        const QByteArray old = table("old", 7);
+        {
+            QFile f(full + QStringLiteral("/thwosco.dat"));
+            QFile g(empty + QStringLiteral("/thwosco.dat"));
+            if (!f.open(QIODevice::WriteOnly) || f.write(old) != old.size() || !g.open(QIODevice::WriteOnly))
+                return "no fixture";
+        }
+        const int filler = ::open((disk + QStringLiteral("/filler")).toLocal8Bit().constData(), O_WRONLY | O_CREAT, 0600);
+        const QByteArray block(4096, 'x');
+        while (::write(filler, block.constData(), block.size()) > 0) {
+        }
+        const int fillError = errno;
+        ::close(filler);
+        if (fillError != ENOSPC)
+            return "the disk did not fill: " + error(fillError);
+
+        std::string said;
+        for (const QString& folder : {full, empty}) {
+            const QString path = folder + QStringLiteral("/thwosco.dat");
+            try {
+                save(path, record("new", 9));
+                said += "saved";
+            } catch (const ScoreFileError& failure) {
+                said += failure.what();
+            }
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            const QByteArray bytes = f.readAll();
+            said += bytes == table("new", 9) ? ", new table" : bytes == old ? ", old table" : bytes.isEmpty() ? ", 0 bytes" : ", other bytes";
+            said += ", " + filesIn(folder) + "\n";
+        }
+        return said;
+    }, 60);
+    ASSERT_TRUE(child.finished);
+    if (child.said.rfind("no tmpfs", 0) == 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << child.said
+                     << "); AFailedSaveIsReportedAndLeavesTheOldBytesAndLength covers the growth under a file-size limit";
+    EXPECT_EQ(child.said, "saved, new table, thwosco.dat\n"
+                          "Cannot save the score table in " + (disk + "/empty/thwosco.dat").toStdString() + ": " +
+                              error(ENOSPC) + ", 0 bytes, thwosco.dat\n");
+}
+
+TEST(ScoreFile, AnotherUsersSaveKeepsTheFileItsOwnerGroupAndMode)
+{
+    // Folders and files as a shared machine holds them, saved by nobody in a child process: the
+    // file is written where it is, whoever owns it and whatever the folder allows.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    const group* users = ::getgrnam("users");
+    const gid_t usersGroup = users ? users->gr_gid : 100;
+    const uid_t nobody = 65534;
+    const uid_t other = 1; // a third user, neither the folder's owner nor the player
     struct Case {
         const char* what;
+        mode_t folderMode;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
         QByteArray before;
-        rlim_t limit;
-        std::optional<QByteArray> after; // none: what a failed write in place leaves is not fixed
-        std::string message;
+        std::optional<gid_t> member; // a group that the player is a member of
+        std::string message;         // empty: the save succeeds
     };
     const QByteArray tail = "tail bytes";
+    const QByteArray old = table("old", 7) + tail;
     const Case cases[] = {
-        {"saved in place", table("old", 7) + tail, RLIM_INFINITY, table("new", 9) + tail, ""},
-        {"a short file grows", "short", RLIM_INFINITY, table("new", 9), ""},
-        {"in place fails too", {}, 100, std::nullopt, "Cannot save the score table in %1: " + error(EFBIG)},
+        // Where the kernel guards such folders (fs.protected_regular), it refuses an open that
+        // asks to create this file.
+        {"another user's file in a shared sticky folder", 01777, other, other, 0666, old, std::nullopt, ""},
+        {"a group's file saved by a member", 0777, 0, usersGroup, 0660, old, usersGroup, ""},
+        {"a short file in a folder that takes no new file", 0555, 0, 0, 0666, "short", std::nullopt, ""},
+        {"a file that the player may only read", 0777, 0, 0, 0644, old, std::nullopt,
+         "Cannot open the score file %1: " + error(EACCES)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir top;
-        ASSERT_TRUE(QFile::setPermissions(top.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                          QFile::ReadOther | QFile::ExeOther));
-        const QString locked = top.filePath(QStringLiteral("locked"));
-        ASSERT_TRUE(QDir().mkdir(locked));
-        const QString path = locked + QStringLiteral("/thwosco.dat");
+        ASSERT_EQ(::chmod(top.path().toLocal8Bit().constData(), 0755), 0);
+        const QString folder = top.filePath(QStringLiteral("shared"));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString path = folder + QStringLiteral("/thwosco.dat");
+        const QByteArray file = path.toLocal8Bit();
         {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.before);
         }
-        ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), 0666), 0);
-        ASSERT_EQ(::chmod(locked.toLocal8Bit().constData(), 0555), 0);
+        ASSERT_EQ(::chown(file.constData(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
+        ASSERT_EQ(::chmod(folder.toLocal8Bit().constData(), c.folderMode), 0);
+        struct stat before{};
+        ASSERT_EQ(::stat(file.constData(), &before), 0);
 
         const ChildResult child = runInChild([&]() -> std::string {
-            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            const gid_t groups[] = {c.member.value_or(nobody)};
+            if (::setgroups(c.member ? 1 : 0, groups) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
                 return "cannot become nobody";
-            if (::access(locked.toLocal8Bit().constData(), W_OK) == 0)
-                return "the folder still takes new files";
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{c.limit, RLIM_INFINITY};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
             try {
                 save(path, record("new", 9));
             } catch (const ScoreFileError& failure) {
@@ -265,18 +344,26 @@ TEST(ScoreFile, AFolderThatTakesNoNewFileGetsTheTableWrittenInPlace)
             }
             return "";
         }, 60);
-        ::chmod(locked.toLocal8Bit().constData(), 0755);
+        ::chmod(folder.toLocal8Bit().constData(), 0755);
 
         ASSERT_TRUE(child.finished);
         std::string expected = c.message;
         if (const auto at = expected.find("%1"); at != std::string::npos)
             expected.replace(at, 2, path.toStdString());
         EXPECT_EQ(child.said, expected);
+        QByteArray after = c.message.empty() ? table("new", 9) : c.before;
+        if (c.message.empty() && c.before.size() > 320)
+            after += c.before.mid(320);
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        if (c.after) {
-            EXPECT_EQ(f.readAll(), *c.after);
-        }
+        EXPECT_EQ(f.readAll(), after);
+        struct stat now{};
+        ASSERT_EQ(::stat(file.constData(), &now), 0);
+        EXPECT_EQ(now.st_ino, before.st_ino) << "the same file, not a new one";
+        EXPECT_EQ(now.st_uid, c.owner);
+        EXPECT_EQ(now.st_gid, c.group);
+        EXPECT_EQ(now.st_mode & 07777, c.mode);
+        EXPECT_EQ(filesIn(folder), "thwosco.dat");
     }
 }
 
@@ -314,9 +401,10 @@ TEST(ScoreFile, AScoreFileThatIsNotARegularFileStopsAtOnce)
     }
 }
 
-TEST(ScoreFile, AShowReadsOnlyTheTable)
+TEST(ScoreFile, AShowAndASaveTouchOnlyTheTable)
 {
-    // A terabyte that is all hole: reading past the table would take the memory of the machine.
+    // A terabyte that is all hole: reading or copying what follows the table would take the
+    // memory, the disk or the time of the machine.
     Folder folder;
     folder.write(table("big", 3));
     ASSERT_EQ(::truncate(folder.file().toLocal8Bit().constData(), off_t{1} << 40), 0);
@@ -325,23 +413,32 @@ TEST(ScoreFile, AShowReadsOnlyTheTable)
         file.openscores();
         const ScoreRecord last = file.readscore(10);
         file.closescores();
-        return last.score == 3 ? "read" : "misread";
+        if (last.score != 3)
+            return "misread";
+        save(folder.file(), record("new", 9));
+        return "read and saved";
     }, 20);
     ASSERT_TRUE(child.finished);
-    EXPECT_EQ(child.said, "read");
+    EXPECT_EQ(child.said, "read and saved");
+    EXPECT_EQ(QFileInfo(folder.file()).size(), qint64{1} << 40);
+    QFile f(folder.file());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(330), table("new", 9) + QByteArray(10, '\0'));
 }
 
-TEST(ScoreFile, ASaveCarriesALongTailOverAndKeepsTheModeAndTheSymlink)
+TEST(ScoreFile, ASaveKeepsTheTailTheModeTheSymlinkAndTheHardLink)
 {
     Folder folder;
     const QByteArray tail = variedBytes(5 * 1024 * 1024 + 17);
     const QString target = folder.dir.filePath(QStringLiteral("real.dat"));
+    const QString link = folder.dir.filePath(QStringLiteral("other.dat"));
     {
         QFile f(target);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(table("old", 7) + tail);
     }
     ASSERT_EQ(::chmod(target.toLocal8Bit().constData(), 0604), 0);
+    ASSERT_EQ(::link(target.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
     ASSERT_TRUE(QFile::link(QStringLiteral("real.dat"), folder.file()));
 
     save(folder.file(), record("new", 9));
@@ -350,27 +447,102 @@ TEST(ScoreFile, ASaveCarriesALongTailOverAndKeepsTheModeAndTheSymlink)
     struct stat after{};
     ASSERT_EQ(::stat(target.toLocal8Bit().constData(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0604u);
-    const QByteArray bytes = folder.bytes();
-    ASSERT_EQ(bytes.size(), 320 + tail.size());
-    EXPECT_EQ(bytes.left(320), table("new", 9));
-    EXPECT_TRUE(bytes.mid(320) == tail) << "the tail is carried over byte for byte";
-    EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+    EXPECT_EQ(after.st_nlink, 2u);
+    for (const QString& name : {target, link}) {
+        SCOPED_TRACE(name.toStdString());
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        ASSERT_EQ(bytes.size(), 320 + tail.size());
+        EXPECT_EQ(bytes.left(320), table("new", 9));
+        EXPECT_TRUE(bytes.mid(320) == tail) << "the tail is kept byte for byte";
+    }
+    EXPECT_EQ(filesIn(folder.dir.path()), "other.dat real.dat thwosco.dat");
 }
 
-TEST(ScoreFile, BothWaysOfCopyingCarryTheTailOverInPieces)
+TEST(ScoreFile, AKilledSaveLeavesTheOldTableOrTheNewTheTailWholeAndNothingBeside)
 {
-    // The kernel's copy is what runs here; reading and writing is what runs where it cannot.
-    const QByteArray bytes = variedBytes(2 * static_cast<qsizetype>(copyPieceSize) + 320 + 5);
-    for (CopyBy how : {CopyBy::kernel, CopyBy::readAndWrite}) {
-        SCOPED_TRACE(how == CopyBy::kernel ? "kernel" : "read and write");
-        QTemporaryDir dir;
-        QFile from(dir.filePath("from"));
-        QFile to(dir.filePath("to"));
-        ASSERT_TRUE(from.open(QIODevice::ReadWrite) && to.open(QIODevice::ReadWrite));
-        ASSERT_EQ(from.write(bytes), bytes.size());
-        ASSERT_TRUE(from.flush());
-        EXPECT_EQ(copyToEnd(from.handle(), to.handle(), 320, how), 0);
-        EXPECT_TRUE(to.readAll() == QByteArray(320, '\0') + bytes.mid(320));
+    // A child saves in a loop, one table then the other, telling after each save, and is killed
+    // at a random moment; over and over. After each kill the file holds the table of the last
+    // save told of or of the save under way, the tail whole, and nothing lies beside it. A file
+    // that must grow starts afresh each time, so that kills find it before, while and after it
+    // gets its room.
+    struct Case {
+        const char* what;
+        QByteArray before;
+        QByteArray tail; // kept by every save
+        int kills;
+    };
+    const ScoreRecord records[2] = {record("a", 1), record("b", 2)};
+    const QByteArray tables[2] = {encodeRecord(records[0]).repeated(10), encodeRecord(records[1]).repeated(10)};
+    const QByteArray tail = variedBytes(1000);
+    const Case cases[] = {
+        {"a table with a tail", tables[0] + tail, tail, 1000},
+        {"a short file that grows", "short", {}, 500},
+    };
+    std::mt19937 chance(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool afresh = c.before.size() < 320;
+        Folder folder;
+        folder.write(c.before);
+        // The kills fall in [0, range) after the child starts; the range follows twice the time
+        // that the child's first save takes, so that about half of them land before it ends.
+        double range = 1000; // microseconds
+        std::map<std::string, int> found;
+        QByteArray old = c.before;
+        for (int kill = 0; kill < c.kills; ++kill) {
+            if (afresh)
+                folder.write(c.before);
+            const int first = old.left(320) == tables[0] ? 1 : 0; // the first save changes the table
+            int told[2];
+            ASSERT_EQ(::pipe(told), 0);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(told[0]);
+                try {
+                    for (int n = 0; ::write(told[1], "s", 1) == 1; ++n) // the first byte: started
+                        save(folder.file(), records[(first + n) % 2]);
+                } catch (...) {
+                }
+                ::_exit(1);
+            }
+            ::close(told[1]);
+            char bytes[4096];
+            ASSERT_EQ(::read(told[0], bytes, 1), 1) << "the child did not start";
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(static_cast<int>(std::uniform_real_distribution<double>(0, range)(chance))));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            int saves = 0;
+            for (ssize_t n; (n = ::read(told[0], bytes, sizeof bytes)) > 0;)
+                saves += static_cast<int>(n);
+            ::close(told[0]);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped saving by itself";
+            range *= saves == 0 ? 1.02 : 0.98;
+
+            const QByteArray now = folder.bytes();
+            const QByteArray last = saves == 0 ? old : tables[(first + saves - 1) % 2] + c.tail;
+            const QByteArray underWay = tables[(first + saves) % 2] + c.tail;
+            const char* outcome = now == last ? (saves == 0 ? "old" : "the last save told of")
+                                  : now == underWay ? "the save under way"
+                                  : saves == 0 && afresh && now == old + QByteArray(320 - old.size(), '\0')
+                                      ? "old, given its room"
+                                      : nullptr;
+            ASSERT_NE(outcome, nullptr) << "kill " << kill << " after " << saves << " saves left " << now.size()
+                                        << " other bytes";
+            ++found[outcome];
+            ASSERT_EQ(filesIn(folder.dir.path()), "thwosco.dat") << "kill " << kill;
+            old = afresh ? c.before : now;
+        }
+        std::string counts;
+        for (const auto& [outcome, count] : found)
+            counts += ", " + outcome + " " + std::to_string(count);
+        std::printf("%s: %d kills, the last within %.0f us of the start%s\n", c.what, c.kills, range, counts.c_str());
+        EXPECT_GT(found["old"], 0) << "some kills came before the first save ended";
+        EXPECT_GT(found["the save under way"] + found["the last save told of"], 0) << "some came after";
     }
 }
 
