@@ -13,17 +13,11 @@
 namespace {
 
 // The tunes sit in a music folder beside the program, as in the build tree, or where the install
-// put them relative to the program, wherever the installed tree was moved to; last, where the
-// configured install put them.
-QString musicFolder()
+// put them relative to the program, wherever the installed tree was moved to.
+QStringList musicPlaces()
 {
     const QDir programDir(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {programDir.filePath(QStringLiteral("music")),
-                                     programDir.filePath(QStringLiteral(THWONK_MUSIC_FROM_BIN))}) {
-        if (QDir(candidate).exists())
-            return QDir::cleanPath(candidate);
-    }
-    return QStringLiteral(THWONK_MUSIC_DIR);
+    return {programDir.filePath(QStringLiteral("music")), programDir.filePath(QStringLiteral(THWONK_MUSIC_FROM_BIN))};
 }
 
 } // namespace
@@ -42,7 +36,7 @@ int main(int argc, char** argv)
     thwonk::WindowSystemSleeper sleeper;
     thwonk::SystemTimeOfDay clock;
     thwonk::MixingGenerator random;
-    thwonk::Program program({audio, question, ending, sleeper, clock, random}, musicFolder(), thwonk::makeScreen);
+    thwonk::Program program({audio, question, ending, sleeper, clock, random}, musicPlaces(), thwonk::makeScreen);
 
     QTimer::singleShot(0, [&program] { program.start(); });
     return QApplication::exec();
