@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     NoSleep sleeper;
     Clock clock;
     MixingGenerator random;
-    Program program({audio, question, ending, sleeper, clock, random}, scratch.path(), makeScreen);
+    Program program({audio, question, ending, sleeper, clock, random}, {scratch.path()}, makeScreen);
 
     QElapsedTimer timer;
     timer.start();

@@ -9,7 +9,8 @@ jobs=$(nproc)
 run() {
   local dir=$1; shift
   echo "== $dir"
-  cmake -S "$top" -B "$top/$dir" "$@" >/dev/null
+  # Tests on, whatever an earlier scripts/play.sh set in the same build folder.
+  cmake -S "$top" -B "$top/$dir" -DBUILD_TESTING=ON "$@" >/dev/null
   cmake --build "$top/$dir" -j"$jobs"
   (cd "$top/$dir" && ctest --output-on-failure --no-tests=error -j"$jobs")
 }

@@ -7,8 +7,8 @@
 
 namespace thwonk {
 
-Program::Program(const Platform& platform, const QString& musicFolder, Factory factory)
-    : platform_(platform), factory_(std::move(factory)), music_(platform.audio, musicFolder)
+Program::Program(const Platform& platform, const QStringList& musicPlaces, Factory factory)
+    : platform_(platform), factory_(std::move(factory)), music_(platform.audio, musicPlaces)
 {
 }
 

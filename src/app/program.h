@@ -19,7 +19,8 @@ public:
     // Builds a screen from its design; the real one is makeScreen.
     using Factory = std::function<Screen*(Program&, ScreenId)>;
 
-    Program(const Platform& platform, const QString& musicFolder, Factory factory);
+    // The tunes are read from the first of musicPlaces that exists.
+    Program(const Platform& platform, const QStringList& musicPlaces, Factory factory);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

@@ -3,6 +3,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -50,20 +51,22 @@ private:
     std::map<QString, QPixmap> images_;
 };
 
-// The 17 tune objects `mus`(0..16); element i plays music<i+1>.mid from the music folder.
+// The 17 tune objects `mus`(0..16); element i plays music<i+1>.mid from the music folder, the
+// first of the places given that exists when the store is loaded.
 class TuneStore {
 public:
     static constexpr int count = 17;
 
     struct Tune {
-        QString path;    // the MIDI file it names
+        QString path;    // the MIDI file it names; empty when no music folder was found
         QString options; // the player's options text: device type, settings, file title
         bool playing = false;
     };
 
-    TuneStore(AudioDevice& audio, QString folder);
+    TuneStore(AudioDevice& audio, const QStringList& places);
 
-    // Starts tune i from its beginning and returns while it plays on. Throws MediaError.
+    // Starts tune i from its beginning and returns while it plays on. Throws MediaError, which
+    // names every place searched when none holds a music folder.
     void playtune(std::int16_t i);
     // Stops tune i and releases it; a tune that is not playing is left alone.
     void closetune(std::int16_t i);
@@ -76,7 +79,7 @@ private:
     Tune& at(std::int16_t i);
 
     AudioDevice& audio_;
-    QString folder_;
+    QStringList places_;
     bool loaded_ = false;
     std::array<Tune, count> mus_;
 };

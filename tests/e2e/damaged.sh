@@ -2,8 +2,8 @@
 # End-to-end run with seventeen damaged tune files beside the program (among them files that
 # FluidSynth misreads, and one too dense to render in time): it reaches the main menu
 # without hanging or flooding its error output, Done on the exit screen still ends it, and a
-# damaged title chosen in the music menu stops it after a message naming the file.
-# Usage: damaged.sh path/to/thwonk
+# damaged title chosen in the music menu stops it after a message naming the file. With no music
+# folder at all, the message names every place searched. Usage: damaged.sh path/to/thwonk
 program=$(realpath "$1")
 tunes=$(realpath "$(dirname "$0")/../../music")
 source "$(dirname "$0")/lib.sh"
@@ -60,15 +60,31 @@ sleep 1
 click 359 439 # Done on the exit screen
 ended_with 0
 
+# Chooses the seventeenth tune, never the start tune, in the music menu; a message must come up
+# and, once answered, the program end with status 1.
+choose_failing_tune() {
+  click 389 303 # Music
+  window "Thwonk - Music" >/dev/null || fail "Music did not open the music menu"
+  click 600 496 # "When I Come Around"
+  box=$(window "Thwonk") || fail "no message came up"
+  grep -q "music17.mid" "$1" || fail "the message does not name the file: $(cat "$1")"
+  echo "message: $(grep music17.mid "$1")"
+  xdotool windowactivate --sync "$box" key --clearmodifiers Return
+  ended_with 1
+}
+
 start_with_errors errors2.txt
-click 389 303 # Music
-window "Thwonk - Music" >/dev/null || fail "Music did not open the music menu"
-click 600 496 # "When I Come Around", the seventeenth tune, never the start tune
-box=$(window "Thwonk") || fail "no message came up"
-grep -q "music17.mid" errors2.txt || fail "the message does not name the file: $(cat errors2.txt)"
-echo "message: $(grep music17.mid errors2.txt)"
-xdotool windowactivate --sync "$box" key --clearmodifiers Return
-ended_with 1
+choose_failing_tune errors2.txt
 size=$(stat -c %s errors2.txt)
 [ "$size" -lt 4096 ] || fail "the error output floods: $(head -c 300 errors2.txt)"
+
+# A program with no music folder beside it nor in ../share/thwonk/music.
+mkdir bare
+cp "$program" bare/thwonk
+bin="$work/bare/thwonk"
+start_with_errors errors3.txt
+choose_failing_tune errors3.txt
+top=$(realpath "$work")
+grep -qxF "thwonk: Cannot play the tune music17.mid: there is no music folder at $top/bare/music or at $top/share/thwonk/music." errors3.txt ||
+  fail "the message does not name the places searched: $(cat errors3.txt)"
 echo "1 passed, 0 failed"

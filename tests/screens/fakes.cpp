@@ -54,7 +54,9 @@ TestProgram::TestProgram(bool realGenerator)
 {
     RandomSource& source = realGenerator ? static_cast<RandomSource&>(mixing) : random;
     program = std::make_unique<Program>(Platform{audio, question, ending, sleeper, clock, source},
-                                         QStringLiteral("/nonexistent/music"),
+                                         // The recording audio only notes a tune's name; any
+                                         // folder that exists serves as the music folder.
+                                         QStringList{QCoreApplication::applicationDirPath()},
                                          [this](Program& p, ScreenId id) { return factory(p, id); });
 }
 

@@ -7,6 +7,9 @@
 #include "screens/menu.h"
 #include "screens/splash.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -241,4 +244,49 @@ TEST(TuneStore, NamesItsFilesAndStartsAClosedTuneAgainFromTheTop)
     music.playtune(5);
     EXPECT_EQ(t.log.events, (QStringList{"music music6.mid", "stop music", "music music6.mid"}));
     EXPECT_TRUE(music.mus(5).playing);
+}
+
+// The tunes come from the first of the places that exists as a folder; with none, a tune fails with
+// a message naming every place searched, and the audio device is not asked to play anything.
+TEST(TuneStore, ReadsTheFirstPlaceThereIsAndNamesEveryPlaceSearchedWhenThereIsNone)
+{
+    QTemporaryDir top;
+    ASSERT_TRUE(top.isValid());
+    const QDir at(top.path());
+    ASSERT_TRUE(at.mkpath("bin/music") && at.mkpath("share/thwonk/music"));
+    ASSERT_TRUE(QFile(at.filePath("elsewhere")).open(QIODevice::WriteOnly));
+    const QString beside = at.filePath("bin/music"), shared = at.filePath("share/thwonk/music");
+    const QString none = at.filePath("other/music");
+    const struct {
+        QStringList places;
+        QString folder; // empty: no music folder
+    } cases[] = {
+        {{beside, shared}, beside},
+        {{none, shared}, shared},
+        {{none, at.filePath("other/../share/thwonk/music")}, shared},
+        {{at.filePath("elsewhere"), beside}, beside}, // a file is no folder
+        {{none, at.filePath("other/../share/music")}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.places.join(", ").toStdString());
+        Log log;
+        RecordingAudio audio(log);
+        TuneStore music(audio, c.places);
+        if (!c.folder.isEmpty()) {
+            music.playtune(16);
+            EXPECT_EQ(music.mus(16).path, c.folder + "/music17.mid");
+            EXPECT_EQ(log.events, QStringList{"music music17.mid"});
+            continue;
+        }
+        try {
+            music.playtune(16);
+            ADD_FAILURE() << "a tune played with no music folder";
+        } catch (const MediaError& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()),
+                      QStringLiteral("Cannot play the tune music17.mid: there is no music folder at %1 or at %2.")
+                          .arg(none, at.filePath("share/music")));
+        }
+        EXPECT_TRUE(log.events.isEmpty());
+        EXPECT_FALSE(music.mus(16).playing);
+    }
 }
