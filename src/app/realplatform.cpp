@@ -2,6 +2,8 @@
 #include "app/realplatform.h"
 
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -16,6 +18,17 @@ int QtQuestionBox::ask(const QString& text, int style, const QString& title)
     // Style 36: Yes and No with a question icon; Yes is the default button.
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
+    // The window manager draws the title in a font of its own, beside its icon and buttons, and
+    // cuts a title that does not fit ("Reset...res??"), while Qt sizes the box for its text. A strut
+    // along the button row widens the box to the title in bold, with room for an icon, three
+    // buttons and the frame.
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int wide = metrics.horizontalAdvance(title) + 8 * metrics.height();
+        grid->addItem(new QSpacerItem(wide, 0, QSizePolicy::Fixed), grid->rowCount() - 1, 0, 1, grid->columnCount());
+    }
     Q_UNUSED(style);
     return box.exec() == QMessageBox::Yes ? 6 : 7;
 }

@@ -1,9 +1,12 @@
-// Reads the real X screen for the end-to-end runs: plays a game by sight, and checks a shown score.
+// Reads the real X screen for the end-to-end runs: plays a game by sight, checks a shown score and
+// a window's title bar.
 //
 //   e2e_eye play          waits for the game screen, clicks each mub as it comes up, and when the
 //                         game screen is gone prints "points P", "seen B G R O" and "clicks C"
 //   e2e_eye score N       exits 0 when the game-over screen on view shows the score N as the
 //                         program draws it (an offscreen game-over screen is the reference)
+//   e2e_eye title W T     exits 0 when the window manager shows the whole title T in the title
+//                         bar of window W
 #include "fakes.h"
 #include "scores/gameover.h"
 
@@ -13,12 +16,18 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
+#include <QWidget>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -130,6 +139,127 @@ int play()
     return 0;
 }
 
+// Where a window and its frame sit on the screen: the client area, and the frame's widths left,
+// right, top and bottom as the window manager publishes them.
+struct Framed {
+    QRect client;
+    std::array<std::uint32_t, 4> frame{};
+};
+
+std::optional<Framed> framedWindow(xcb_window_t window)
+{
+    xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    auto* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 18, "_NET_FRAME_EXTENTS"), nullptr);
+    auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    auto* place = xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
+    auto* extents = atom ? xcb_get_property_reply(connection,
+                                                  xcb_get_property(connection, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 4),
+                                                  nullptr)
+                         : nullptr;
+    std::optional<Framed> framed;
+    if (geometry && place && extents && xcb_get_property_value_length(extents) == 16) {
+        framed = Framed{QRect(place->dst_x, place->dst_y, geometry->width, geometry->height), {}};
+        std::memcpy(framed->frame.data(), xcb_get_property_value(extents), 16);
+    }
+    free(atom);
+    free(geometry);
+    free(place);
+    free(extents);
+    return framed;
+}
+
+// The title bar of a framed window on the screen.
+QImage titleBar(const QImage& screen, const Framed& window)
+{
+    const auto [left, right, top, bottom] = window.frame;
+    return screen.copy(window.client.x() - static_cast<int>(left), window.client.y() - static_cast<int>(top),
+                       window.client.width() + static_cast<int>(left + right), static_cast<int>(top));
+}
+
+// The title's text as a title bar shows it, and the row it starts at: the run of columns around
+// the bar's middle whose pixels differ from the bar's background (the commonest colour of each
+// row), which in a wide bar lies far from the icon at the left and the buttons at the right.
+std::pair<QImage, int> titleText(const QImage& bar)
+{
+    std::vector<bool> inked(static_cast<std::size_t>(bar.width()));
+    int top = bar.height(), bottom = -1;
+    for (int y = 0; y < bar.height(); ++y) {
+        std::map<QRgb, int> counts;
+        for (int x = 0; x < bar.width(); ++x)
+            ++counts[bar.pixel(x, y)];
+        const QRgb background =
+            std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        for (int x = 0; x < bar.width(); ++x) {
+            if (bar.pixel(x, y) != background) {
+                inked[static_cast<std::size_t>(x)] = true;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    // Spreads out from the middle over gaps narrower than a few spaces.
+    const int gap = 8;
+    auto inkWithin = [&](int x, int step) {
+        for (int k = 1; k <= gap; ++k) {
+            const int at = x + k * step;
+            if (at >= 0 && at < bar.width() && inked[static_cast<std::size_t>(at)])
+                return at;
+        }
+        return -1;
+    };
+    int from = bar.width() / 2, to = from;
+    for (int next; (next = inkWithin(from, -1)) >= 0;)
+        from = next;
+    for (int next; (next = inkWithin(to, 1)) >= 0;)
+        to = next;
+    if (bottom < 0 || to <= from)
+        return {};
+    return {bar.copy(from, top, to - from + 1, bottom - top + 1), top};
+}
+
+// Exits 0 when the title bar of the given window shows its whole title: the text that a wide
+// window of the same title shows in its title bar appears in the given window's bar, pixel for
+// pixel. A window manager draws a title too long for its bar cut, with an ellipsis.
+int checkTitle(xcb_window_t window, const QString& title)
+{
+    const auto box = framedWindow(window);
+    if (!box) {
+        std::printf("window %u has no frame\n", window);
+        return 1;
+    }
+    const QImage bar = titleBar(grabScreen(), *box);
+
+    QWidget wide;
+    wide.setWindowTitle(title);
+    wide.resize(640, 80);
+    wide.show();
+    const auto wideWindow = static_cast<xcb_window_t>(wide.winId());
+    QElapsedTimer waited;
+    waited.start();
+    while (!framedWindow(wideWindow)) {
+        if (waited.elapsed() > 10000) {
+            std::puts("the wide window was never framed");
+            return 1;
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    QThread::msleep(500); // the window manager draws the frame once it has put it up
+    const auto reference = framedWindow(wideWindow);
+    const auto [text, top] = titleText(titleBar(grabScreen(), *reference));
+    if (text.isNull() || bar.height() != static_cast<int>(reference->frame[2])) {
+        std::puts("no title text found in a wide window's title bar like the window's");
+        return 1;
+    }
+    bool whole = false;
+    for (int x = 0; !whole && x + text.width() <= bar.width(); ++x)
+        whole = bar.copy(x, top, text.width(), text.height()) == text;
+    std::printf("the title bar, %d px wide, %s the whole title, %d px wide\n", bar.width(),
+                whole ? "shows" : "does not show", text.width());
+    return whole ? 0 : 1;
+}
+
 int checkScore(int shown)
 {
     // The reference: the program's own game-over screen, drawn offscreen with the same fonts.
@@ -174,6 +304,8 @@ int main(int argc, char** argv)
         return play();
     if (args.size() == 3 && args[1] == QLatin1String("score"))
         return checkScore(args[2].toInt());
-    std::fputs("usage: e2e_eye play | e2e_eye score N\n", stderr);
+    if (args.size() == 4 && args[1] == QLatin1String("title"))
+        return checkTitle(args[2].toUInt(nullptr, 0), args[3]);
+    std::fputs("usage: e2e_eye play | e2e_eye score N | e2e_eye title WINDOW TITLE\n", stderr);
     return 2;
 }

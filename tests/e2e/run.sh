@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end run of the real program through its menus, heard through the captured sound: start-up
 # with input during its hold, help, high scores with Reset, the music menu, a game left with Quit,
-# the exit screen, and the ways the program ends early. Usage: run.sh path/to/thwonk
+# the exit screen, and the ways the program ends early. Usage: run.sh path/to/thwonk path/to/e2e_eye
 bin=$(realpath "$1")
+eye=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 source "$here/lib.sh"
 
@@ -37,8 +38,9 @@ click 391 231 # High Scores
 window "Thwonk - High Scores" >/dev/null || fail "High Scores did not open its screen"
 [ -f thwosco.dat ] && [ ! -s thwosco.dat ] || fail "showing the table did not create an empty score file"
 click 701 543 # Reset
-window "Reset Scores[?][?]" >/dev/null || fail "Reset asked no question"
-xdotool key Return # Yes is the default button
+question=$(window "Reset Scores[?][?]") || fail "Reset asked no question"
+"$eye" title "$question" "Reset Scores??" || fail "the window manager cuts the question's title"
+xdotool windowactivate --sync "$question" key --clearmodifiers Return # Yes is the default button
 goes "Reset Scores[?][?]" || fail "the question stayed"
 python3 - <<'PY' || fail "Reset did not write ten reset records"
 data = open("thwosco.dat", "rb").read()
