@@ -1,10 +1,15 @@
-// Reads the real X screen for the end-to-end runs: plays a game by sight, and checks a shown score.
+// Reads the real X screen for the end-to-end runs: plays a game by sight, checks a shown score and
+// a window's title bar.
 //
 //   e2e_eye play          waits for the game screen, clicks each mub as it comes up, and when the
-//                         game screen is gone prints "points P", "seen B G R O" and "clicks C"
+//                         game screen is gone prints "points P", "seen B G R O" and "clicks C",
+//                         then how late the clicks came
 //   e2e_eye score N       exits 0 when the game-over screen on view shows the score N as the
 //                         program draws it (an offscreen game-over screen is the reference)
+//   e2e_eye title W T     exits 0 when the window manager shows the whole title T in the title
+//                         bar of window W
 #include "fakes.h"
+#include "game/game.h"
 #include "scores/gameover.h"
 
 #include <QApplication>
@@ -73,66 +78,149 @@ bool gameOnView(const QImage& screen)
     return bars == 9;
 }
 
-// Moves the pointer and clicks the left button through the X server's test extension, with the
-// short gaps of a hand's click that a window manager's pointer grab needs: a click takes about
-// 25 ms, where starting xdotool for each takes about 100 ms.
-void clickAt(const QPoint& at)
+// Moves the pointer and clicks the left button through the X server's test extension. The server
+// itself keeps the short gaps of a hand's click (12 ms before the press and before the release),
+// so the three events go in one go, and the reply to one query of the pointer comes once the
+// server has taken them all. A window manager that grabs the button (openbox, to focus on a click)
+// freezes the pointer until it lets the press through, holding the release back: the pointer must
+// stay until the release is handled, or it is handled where the next click moved the pointer, and
+// the click is lost. Returns false when the button never comes up.
+bool clickAt(const QPoint& at)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    auto send = [connection](std::uint8_t type, std::uint8_t detail, xcb_window_t window, const QPoint& place) {
-        xcb_test_fake_input(connection, type, detail, XCB_CURRENT_TIME, window, static_cast<std::int16_t>(place.x()),
-                            static_cast<std::int16_t>(place.y()), 0);
-        // Waits until the server has taken the event.
-        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-        QThread::msleep(12);
-    };
-    send(XCB_MOTION_NOTIFY, 0, root, at);
-    send(XCB_BUTTON_PRESS, 1, XCB_NONE, {});
-    send(XCB_BUTTON_RELEASE, 1, XCB_NONE, {});
+    xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<std::int16_t>(at.x()),
+                        static_cast<std::int16_t>(at.y()), 0);
+    xcb_test_fake_input(connection, XCB_BUTTON_PRESS, 1, 12, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, 12, XCB_NONE, 0, 0, 0);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        auto* pointer = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+        const bool down = !pointer || (pointer->mask & XCB_BUTTON_MASK_1);
+        free(pointer);
+        if (!down)
+            return true;
+        if (waited.elapsed() > 5000)
+            return false;
+        QThread::msleep(2);
+    }
 }
+
+// How a label of a screen built offscreen draws a caption: the region of the screen under the
+// label, as the real screen shows it from the top left of the display.
+QImage captionLooks(QWidget& screen, Label& label, const QString& caption)
+{
+    label.setCaption(caption);
+    return screen.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(label.geometry());
+}
+
+// Reads the seconds left from the game screen's time label, by comparing its place on the screen
+// with the label drawn offscreen by the program's own game screen, "125" down to "1".
+class TimeLabel {
+public:
+    TimeLabel()
+    {
+        testing::TestProgram reference;
+        // Loaded but never shown, so that it covers nothing on the real screen.
+        auto& game = static_cast<Game&>(reference.program->load(ScreenId::Game));
+        game.resize(800, 600);
+        place_ = game.timerlabel->geometry();
+        for (int left = 125; left >= 1; --left)
+            looks_.push_back(captionLooks(game, *game.timerlabel, QString::number(left)));
+    }
+
+    // The seconds shown, or 0 when the label shows none of them.
+    int read(const QImage& screen) const
+    {
+        const QImage shown = screen.copy(place_);
+        for (std::size_t k = 0; k < looks_.size(); ++k) {
+            if (looks_[k] == shown)
+                return 125 - static_cast<int>(k);
+        }
+        return 0;
+    }
+
+private:
+    QRect place_;
+    std::vector<QImage> looks_;
+};
+
+// A mub that a grab shows came up after the grab before it, so when its click goes out it has been
+// up for at most the time since that earlier grab, plus the time the game took to draw it. A click
+// goes out only while that time is within this bound, which leaves half the shortest up period
+// (600 ms) for the click itself, the drawing and the game taking the click on a loaded machine; a
+// mub left alone is not counted.
+constexpr qint64 clickBound = 300;
 
 int play()
 {
-    QElapsedTimer waited;
-    waited.start();
-    QImage screen = grabScreen();
+    installFaceSubstitutes();
+    const TimeLabel time;
+    QElapsedTimer clock;
+    clock.start();
+    QImage screen;
+    qint64 grabbed = 0, previous = 0;
+    auto grab = [&] {
+        previous = grabbed;
+        grabbed = clock.elapsed();
+        screen = grabScreen();
+    };
+    grab();
     while (!gameOnView(screen)) {
-        if (waited.elapsed() > 20000) {
+        if (clock.elapsed() > 20000) {
             std::puts("no game screen on view");
             return 1;
         }
         QThread::msleep(50);
-        screen = grabScreen();
+        grab();
     }
-    // A mub is clicked in the first grab that shows it: it has then been up for at most one grab
-    // interval plus the clicks, far less than the shortest up period (600 ms), so the click always
-    // hits it. In
-    // the game's last second no mub is clicked, so that no click can come after the end.
-    QElapsedTimer game;
-    game.start();
+    // A mub is clicked in the first grab that shows it, while the time label shows 2 or more: the
+    // game ends a second after the label shows 1, so no click comes after the end.
     std::array<int, 9> before;
     before.fill(-1);
     std::array<int, 4> seen{};
-    int points = 0, clicks = 0;
+    int points = 0, clicks = 0, late = 0, grabs = 0, unread = 0, lastRead = 0;
+    qint64 worstGrabToClick = 0, worstSincePrevious = 0;
     while (gameOnView(screen)) {
+        ++grabs;
+        const int left = time.read(screen);
+        if (left > 0)
+            lastRead = left;
+        else
+            ++unread;
         for (int i = 0; i < 9; ++i) {
             const int now = mubAt(screen, i);
             if (now >= 0 && now != before[i]) {
                 ++seen[now];
-                if (game.elapsed() < 124000) {
+                const bool beforeLastSecond = left >= 2;
+                if (beforeLastSecond && clock.elapsed() - previous > clickBound) {
+                    ++late;
+                } else if (beforeLastSecond) {
+                    if (!clickAt(holeCentre(i))) {
+                        std::puts("the button stayed down after a click");
+                        return 1;
+                    }
+                    const qint64 clicked = clock.elapsed();
+                    worstGrabToClick = std::max(worstGrabToClick, clicked - grabbed);
+                    worstSincePrevious = std::max(worstSincePrevious, clicked - previous);
                     points += mubColours[now].points;
                     ++clicks;
-                    clickAt(holeCentre(i));
                 }
             }
             before[i] = now;
         }
         QThread::msleep(50);
-        screen = grabScreen();
+        grab();
     }
     std::printf("points %d\nseen %d %d %d %d\nclicks %d\n", points, seen[0], seen[1], seen[2], seen[3], clicks);
+    std::printf("left alone as too late %d\nworst grab to click %lld ms, from the grab before %lld ms\n", late,
+                worstGrabToClick, worstSincePrevious);
+    std::printf("time label unread in %d of %d grabs, last read %d\n", unread, grabs, lastRead);
+    if (lastRead == 0) {
+        std::puts("the time label was never read");
+        return 1;
+    }
     return 0;
 }
 
@@ -266,10 +354,7 @@ int checkScore(int shown)
     auto& gameover = static_cast<GameOver&>(reference.program->load(ScreenId::gameover));
     gameover.resize(800, 600);
     const QRect place = gameover.scorelabel->geometry();
-    auto region = [&](int score) {
-        gameover.scorelabel->setCaption(QString::number(score));
-        return gameover.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(place);
-    };
+    auto region = [&](int score) { return captionLooks(gameover, *gameover.scorelabel, QString::number(score)); };
     const QImage expected = region(shown);
     if (region(shown + 1) == expected) {
         std::printf("the score label draws %d and %d alike\n", shown, shown + 1);

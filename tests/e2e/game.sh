@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end run of one whole game in real time, played by sight: e2e_eye reads the real screen and
-# clicks every mub as it comes up; the game-over screen must show and the score file must hold the
-# points of exactly the mubs clicked, under the name typed once the player clicked into the name box.
+# clicks each mub as it comes up, leaving alone one it could no longer surely hit; the game-over
+# screen must show and the score file must hold the points of exactly the mubs clicked, under the
+# name typed once the player clicked into the name box.
 # Usage: game.sh path/to/thwonk path/to/e2e_eye
 bin=$(realpath "$1")
 eye=$(realpath "$2")
