@@ -18,7 +18,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
-#include <QWidget>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -315,24 +314,33 @@ int checkTitle(xcb_window_t window, const QString& title)
     }
     const QImage bar = titleBar(grabScreen(), *box);
 
-    QWidget wide;
-    wide.setWindowTitle(title);
-    wide.resize(640, 80);
-    wide.show();
-    const auto wideWindow = static_cast<xcb_window_t>(wide.winId());
+    // A wide window of the same title, made with the X protocol alone: a toolkit's window would
+    // bring in its desktop services, whose buffers the leak checker reports at the end.
+    xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t wide = xcb_generate_id(connection);
+    const std::uint32_t black = root->black_pixel;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, wide, root->root, 0, 0, 640, 80, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, root->root_visual, XCB_CW_BACK_PIXEL, &black);
+    const QByteArray name = title.toLatin1();
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, wide, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(name.size()), name.constData());
+    xcb_map_window(connection, wide);
+    xcb_flush(connection);
     QElapsedTimer waited;
     waited.start();
-    while (!framedWindow(wideWindow)) {
+    while (!framedWindow(wide)) {
         if (waited.elapsed() > 10000) {
             std::puts("the wide window was never framed");
             return 1;
         }
-        QCoreApplication::processEvents();
         QThread::msleep(20);
     }
     QThread::msleep(500); // the window manager draws the frame once it has put it up
-    const auto reference = framedWindow(wideWindow);
+    const auto reference = framedWindow(wide);
     const auto [text, top] = titleText(titleBar(grabScreen(), *reference));
+    xcb_destroy_window(connection, wide);
+    xcb_flush(connection);
     if (text.isNull() || bar.height() != static_cast<int>(reference->frame[2])) {
         std::puts("no title text found in a wide window's title bar like the window's");
         return 1;
