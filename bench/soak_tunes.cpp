@@ -3,6 +3,7 @@
 // much error output each caused. Any variant that hangs the device aborts the run, naming it.
 // Run it from the build tree: ./soak_tunes [--count N] [--seed S] [music folder]
 #include "media/sdlaudio.h"
+#include "../tests/unit/watchdog.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -12,10 +13,8 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -26,51 +25,6 @@
 using namespace thwonk;
 
 namespace {
-
-// Aborts the run if one variant takes longer than the limit.
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds limit)
-        : thread_([this, limit] {
-              std::unique_lock lock(mutex_);
-              while (!over_) {
-                  const int before = generation_;
-                  if (!done_.wait_for(lock, limit, [&] { return over_ || generation_ != before; })) {
-                      std::fprintf(stdout, "HUNG: %s\n", current_.c_str());
-                      std::fflush(stdout);
-                      std::abort();
-                  }
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            over_ = true;
-        }
-        done_.notify_one();
-        thread_.join();
-    }
-    void watch(std::string what)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            current_ = std::move(what);
-            ++generation_;
-        }
-        done_.notify_one();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool over_ = false;
-    int generation_ = 0;
-    std::string current_;
-    std::thread thread_;
-};
 
 void put16(QByteArray& b, int at, unsigned v)
 {
@@ -193,7 +147,6 @@ int main(int argc, char** argv)
     }
 
     std::mt19937 random(seed);
-    Watchdog watchdog(std::chrono::seconds(10));
     const QString path = dir.filePath(QStringLiteral("variant.mid"));
     int refused = 0, played = 0, givenUp = 0;
     long mostErrorBytes = 0;
@@ -205,7 +158,7 @@ int main(int argc, char** argv)
         std::string how;
         const QByteArray bytes = variant(tunes[std::size_t(n)], random, how);
         const std::string name = "variant " + std::to_string(i) + " of music" + std::to_string(n + 1) + ".mid: " + how;
-        watchdog.watch(name);
+        const Watchdog watchdog(name, std::chrono::seconds(10), stdout);
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
             return 2;
@@ -228,7 +181,6 @@ int main(int argc, char** argv)
         }
         errorBytes = status.st_size;
     }
-    watchdog.watch("closing the device");
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::printf("seed %u: %d variants tried in %.1f s, 0 hung\n", seed, count, took);
     std::printf("refused %d, played %d (given up while playing: %d)\n", refused, played, givenUp);

@@ -1,5 +1,6 @@
 // The real audio device: SDL2_mixer on SDL's dummy driver, and with no usable driver at all.
 #include "diskrender.h"
+#include "watchdog.h"
 #include "media/sdlaudio.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <random>
 #include <thread>
 
@@ -26,37 +25,6 @@ QByteArray tuneBytes(int n)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Aborts the whole test program, naming the case, if the case is not over within the limit: a
-// tune that hangs the audio device would otherwise hang the test run with no word of which one.
-class Watchdog {
-public:
-    Watchdog(std::string name, std::chrono::seconds limit)
-        : name_(std::move(name)), thread_([this, limit] {
-              std::unique_lock lock(mutex_);
-              if (!done_.wait_for(lock, limit, [this] { return over_; })) {
-                  std::fprintf(stderr, "HUNG: %s\n", name_.c_str());
-                  std::abort();
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            over_ = true;
-        }
-        done_.notify_one();
-        thread_.join();
-    }
-
-private:
-    std::string name_;
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool over_ = false;
-    std::thread thread_;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // core busy or floods the error output.
 #include "media/midicheck.h"
 #include "media/sdlaudio.h"
+#include "watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,9 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <random>
 #include <thread>
 
@@ -84,37 +83,6 @@ std::string randomBytes()
     return out;
 }
 
-// Aborts the whole test program, naming the case, if the case is not over within the limit: a
-// tune that hangs the audio device would otherwise hang the test run with no word of which one.
-class Watchdog {
-public:
-    Watchdog(std::string name, std::chrono::seconds limit)
-        : name_(std::move(name)), thread_([this, limit] {
-              std::unique_lock lock(mutex_);
-              if (!done_.wait_for(lock, limit, [this] { return over_; })) {
-                  std::fprintf(stderr, "HUNG: %s\n", name_.c_str());
-                  std::abort();
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            over_ = true;
-        }
-        done_.notify_one();
-        thread_.join();
-    }
-
-private:
-    std::string name_;
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool over_ = false;
-    std::thread thread_;
-};
 
 // Sends the error output to a file while it lives, and tells how much was written.
 class CapturedErrors {
