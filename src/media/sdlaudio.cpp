@@ -161,6 +161,8 @@ SdlAudio::SdlAudio(const std::vector<SoundFont>& soundFonts) : music_(std::make_
             loadSoundFont(soundFonts);
         else if (subsystemUp)
             SDL_QuitSubSystem(SDL_INIT_AUDIO); // a tenth of a second with ALSA: kept off the verdict's path
+        // SDL keeps its error text per thread and frees it by itself only in threads it made.
+        SDL_TLSCleanup();
     });
 }
 
