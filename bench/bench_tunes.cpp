@@ -1,6 +1,7 @@
 // Measures how loud each tune comes out of the program's own audio path with each soundfont that
 // the program plays, and fails if any tune reaches full scale. Other General MIDI soundfonts of
 // Debian's packages that are installed here are measured too, at the same gain, for comparison.
+// Also measures how long starting the first tune holds the program's thread.
 // Run it from the build tree: ./bench_tunes [music folder] [--font PATH --gain G] [--seconds S]
 #include "../tests/unit/diskrender.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 using namespace thwonk;
 
@@ -43,6 +45,28 @@ int measure(const QString& folder, const SoundFont& font, double seconds)
     return clipped;
 }
 
+// How long starting a tune holds the caller: at once after the audio device is made, when it waits
+// for the soundfont still loading, and five seconds later, as the first tune follows the start-up's
+// hold.
+void measureTuneStart(const QString& folder)
+{
+    const EnvironmentOverride driver("SDL_AUDIODRIVER", "dummy");
+    const QString path = QDir(folder).filePath(QStringLiteral("music1.mid"));
+    for (const int holdSeconds : {0, 5}) {
+        SdlAudio audio;
+        std::this_thread::sleep_for(std::chrono::seconds(holdSeconds));
+        const auto began = std::chrono::steady_clock::now();
+        try {
+            audio.startMusic(path);
+        } catch (const MediaError& failure) {
+            std::printf("tune start: %s\n", failure.what());
+            return;
+        }
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+        std::printf("tune start %d s after the audio device was made: held the caller %.1f ms\n", holdSeconds, ms);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -64,6 +88,7 @@ int main(int argc, char** argv)
     }
     if (chosen)
         fonts = {*chosen};
+    measureTuneStart(folder);
     int clipped = 0;
     int measured = 0;
     for (const SoundFont& font : fonts) {

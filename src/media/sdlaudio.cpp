@@ -150,27 +150,53 @@ void mixMusic(void* data, Uint8* stream, int length)
 
 SdlAudio::SdlAudio(const std::vector<SoundFont>& soundFonts) : music_(std::make_unique<Music>())
 {
+    // Opening the device, decoding the start sound and loading the soundfont take from a few tens
+    // to hundreds of milliseconds (SDL's probing of drivers and its D-Bus lookup, 6 MB of samples);
+    // none of it needs the window system, and the start-up window need not wait for any of it.
+    routeFluidMessages();
+    opening_ = std::thread([this, soundFonts] {
+        const bool subsystemUp = openDevice();
+        deviceOpened_.set_value();
+        if (open_)
+            loadSoundFont(soundFonts);
+        else if (subsystemUp)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO); // a tenth of a second with ALSA: kept off the verdict's path
+        // SDL keeps its error text per thread and frees it by itself only in threads it made.
+        SDL_TLSCleanup();
+    });
+}
+
+// Returns whether SDL's audio subsystem came up, device or not.
+bool SdlAudio::openDevice()
+{
     // SDL would otherwise take SIGINT and SIGTERM for its own event queue, which nothing reads,
     // and the program could no longer be stopped by a signal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         openError_ = sdlError("No sound device");
-        return;
+        return false;
     }
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
         openError_ = sdlError("No sound device");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return true;
     }
     open_ = true;
+    // Decoded now, so that the start sound starts at once; a failure is met again when played.
+    try {
+        chunk(Clip::start);
+    } catch (const MediaError&) {
+    }
+    return true;
+}
+
+void SdlAudio::loadSoundFont(const std::vector<SoundFont>& soundFonts)
+{
     Uint16 format = 0;
     Mix_QuerySpec(&music_->rate, &format, &music_->channels);
     if (format != AUDIO_S16SYS || music_->channels < 1) {
         music_->unavailable = "the sound device does not take 16-bit samples.";
         return;
     }
-
-    routeFluidMessages();
     for (const SoundFont& font : soundFonts) {
         if (!QFileInfo(QString::fromStdString(font.path)).isFile())
             continue;
@@ -195,8 +221,21 @@ SdlAudio::SdlAudio(const std::vector<SoundFont>& soundFonts) : music_(std::make_
     Mix_HookMusic(mixMusic, music_.get());
 }
 
+void SdlAudio::awaitOpening() const
+{
+    if (opening_.joinable())
+        opening_.join();
+}
+
+bool SdlAudio::open() const
+{
+    awaitDevice();
+    return open_;
+}
+
 SdlAudio::~SdlAudio()
 {
+    awaitOpening();
     if (!open_)
         return;
     stopMusic();
@@ -212,11 +251,16 @@ SdlAudio::~SdlAudio()
 
 void SdlAudio::requireOpen() const
 {
+    awaitDevice();
     if (!open_)
         throw MediaError(openError_);
 }
 
-const std::string& SdlAudio::soundFont() const { return music_->soundFont; }
+const std::string& SdlAudio::soundFont() const
+{
+    awaitOpening();
+    return music_->soundFont;
+}
 
 Mix_Chunk* SdlAudio::chunk(Clip clip)
 {
@@ -244,6 +288,7 @@ void SdlAudio::playClip(Clip clip)
 void SdlAudio::startMusic(const QString& path)
 {
     requireOpen();
+    awaitOpening();
     stopMusic();
     fluidMessages.store(0, std::memory_order_relaxed);
     const std::string cannot = "Cannot play the tune " + path.toStdString() + ": ";
@@ -286,7 +331,8 @@ void SdlAudio::startMusic(const QString& path)
 
 void SdlAudio::stopMusic()
 {
-    if (!open_ || !music_->player)
+    // Only startMusic makes a player, once the opening has ended: without one nothing else is read.
+    if (!music_->player)
         return;
     Mix_HookMusic(nullptr, nullptr);
     Music& music = *music_;
@@ -298,6 +344,6 @@ void SdlAudio::stopMusic()
     Mix_HookMusic(mixMusic, music_.get());
 }
 
-bool SdlAudio::musicPlaying() const { return open_ && music_->player && music_->playing.load(std::memory_order_relaxed); }
+bool SdlAudio::musicPlaying() const { return music_->player && music_->playing.load(std::memory_order_relaxed); }
 
 } // namespace thwonk

@@ -4,8 +4,10 @@
 
 #include "media/stores.h"
 
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct Mix_Chunk;
@@ -28,6 +30,8 @@ class SdlAudio final : public AudioDevice {
 public:
     // Opens the sound device; without one, every later call throws MediaError. Tunes are rendered
     // with the first of the given soundfonts that loads; with none, starting a tune fails.
+    // The opening runs on a thread of its own and the constructor returns at once, so that the
+    // start-up window shows meanwhile: a sound waits only for the device, a tune for the soundfont.
     explicit SdlAudio(const std::vector<SoundFont>& soundFonts = debianSoundFonts());
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
@@ -38,7 +42,7 @@ public:
     void startMusic(const QString& path) override;
     void stopMusic() override;
 
-    bool open() const { return open_; }
+    bool open() const;
     // True while a tune plays; false once stopped, or once the synthesiser gave it up.
     bool musicPlaying() const;
     // The soundfont in use, or empty.
@@ -47,6 +51,11 @@ public:
     struct Music;
 
 private:
+    bool openDevice();
+    void loadSoundFont(const std::vector<SoundFont>& soundFonts);
+    // Wait for the opening thread: until the device is open or known missing, or to its end.
+    void awaitDevice() const { deviceKnown_.wait(); }
+    void awaitOpening() const;
     void requireOpen() const;
     Mix_Chunk* chunk(Clip clip);
 
@@ -55,6 +64,11 @@ private:
     Mix_Chunk* start_ = nullptr;
     Mix_Chunk* exit_ = nullptr;
     std::unique_ptr<Music> music_;
+    // Set by the opening thread once the fields above are final for the device (and the start
+    // sound decoded); what music_ holds is final once the thread has ended.
+    std::promise<void> deviceOpened_;
+    std::shared_future<void> deviceKnown_ = deviceOpened_.get_future().share();
+    mutable std::thread opening_;
 };
 
 } // namespace thwonk
