@@ -124,7 +124,8 @@ int ScoreFile::openTable() const
     // The file is looked up from a descriptor of the folder that holds it, by its own name, with
     // O_NOFOLLOW: a symlink is judged before anything goes through it, and the link judged is the
     // one followed (the link itself is held open while its owner and its text, which never changes,
-    // are read). The folder's own path is followed as given.
+    // are read). A link's target is looked up the same way from the folder it names; the folders
+    // on the way, like the folder of the given path, are followed as given.
     const QByteArray path = QFile::encodeName(path_);
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
