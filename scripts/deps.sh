@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev libsdl2-mixer-dev libfluidsynth-dev libxcb1-dev timgm6mb-soundfont fonts-dejavu-core fonts-liberation fonts-yanone-kaffeesatz)
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(libgtest-dev python3 xvfb openbox xdotool x11-utils libxcb-xtest0-dev)
+  packages+=(libgtest-dev python3 xvfb openbox xdotool x11-utils libxcb-xtest0-dev strace)
 fi
 missing=()
 for p in "${packages[@]}"; do

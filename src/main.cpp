@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -67,6 +68,10 @@ void holdMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 int main(int argc, char** argv)
 {
+    // A write past a file-size limit (ulimit -f, prlimit) kills a process by SIGXFSZ unless it
+    // ignores the signal; ignored, the write fails with EFBIG, and a score table that cannot be
+    // saved gives its message and leaves the old file.
+    std::signal(SIGXFSZ, SIG_IGN);
     passOn = qInstallMessageHandler(holdMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(passOn);

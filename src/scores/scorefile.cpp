@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -46,6 +47,17 @@ int writeAll(int fd, const QByteArray& bytes, qsizetype& written)
         written += n;
     }
     return 0;
+}
+
+// The kernel's protected_symlinks rule, for any folder that others than the player may write:
+// there a link is followed only when it is the player's own or the folder owner's. The group and
+// other write bits also stand for an access list that lets others write. The player is the
+// effective user, whom the kernel's checks see (the file-system user is the same).
+bool mayFollow(const struct stat& folder, const struct stat& link)
+{
+    const uid_t player = ::geteuid();
+    const bool othersMayWrite = folder.st_uid != player || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return !othersMayWrite || link.st_uid == player || link.st_uid == folder.st_uid;
 }
 
 } // namespace
@@ -107,22 +119,93 @@ ScoreFile::~ScoreFile()
         ::close(fd_);
 }
 
+int ScoreFile::openTable() const
+{
+    // The file is looked up from a descriptor of the folder that holds it, by its own name, with
+    // O_NOFOLLOW: a symlink is judged before anything goes through it, and the link judged is the
+    // one followed (the link itself is held open while its owner and its text, which never changes,
+    // are read). A link's target is looked up the same way from the folder it names; the folders
+    // on the way, like the folder of the given path, are followed as given.
+    const QByteArray path = QFile::encodeName(path_);
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    QByteArray name = slash < 0 ? path : path.mid(slash + 1);
+    Descriptor dir{::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd < 0)
+        failOpen(errno);
+
+    int links = 0;   // followed, up to the kernel's own limit for one path
+    int changes = 0; // rounds lost to a file that was made, removed or replaced meanwhile
+    for (;;) {
+        // O_NONBLOCK: a named pipe in the file's place must not hold the open until a writer comes.
+        const int file = ::openat(dir.fd, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (file >= 0)
+            return file;
+        if (errno == ENOENT) {
+            // Made only where nothing is. O_EXCL neither opens a file that another player made
+            // since the open above (in a world-writable sticky folder the kernel may refuse an
+            // O_CREAT open of another user's file, fs.protected_regular) nor follows a link put
+            // there; the next round opens or judges whatever it is.
+            const int made = ::openat(dir.fd, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+            if (made >= 0)
+                return made;
+            if (errno != EEXIST)
+                failOpen(errno);
+        } else if (errno == ELOOP) { // a symlink
+            Descriptor link{::openat(dir.fd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
+            struct stat linkStatus{};
+            struct stat dirStatus{};
+            if (link.fd < 0 && errno != ENOENT)
+                failOpen(errno);
+            if (link.fd >= 0 && (::fstat(link.fd, &linkStatus) != 0 || ::fstat(dir.fd, &dirStatus) != 0))
+                failOpen(errno);
+            if (link.fd >= 0 && S_ISLNK(linkStatus.st_mode)) {
+                if (++links > 40)
+                    failOpen(ELOOP);
+                if (!mayFollow(dirStatus, linkStatus))
+                    throw ScoreFileError(QStringLiteral("Cannot open the score file %1: it is a symbolic link that another "
+                                                        "user made in a folder that others may write")
+                                             .arg(path_)
+                                             .toStdString());
+                QByteArray target(PATH_MAX, Qt::Uninitialized);
+                const ssize_t length = ::readlinkat(link.fd, "", target.data(), static_cast<size_t>(target.size()));
+                if (length < 0)
+                    failOpen(errno);
+                if (length >= target.size())
+                    failOpen(ENAMETOOLONG);
+                target.truncate(length);
+                // The target is looked up as the kernel would: from the link's folder when relative.
+                const qsizetype cut = target.lastIndexOf('/');
+                if (cut >= 0) {
+                    const QByteArray parent = cut == 0 ? QByteArray("/") : target.left(cut);
+                    const int next = ::openat(dir.fd, parent.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                    if (next < 0)
+                        failOpen(errno);
+                    ::close(std::exchange(dir.fd, next));
+                    target.remove(0, cut + 1);
+                }
+                name = target.isEmpty() ? QByteArray(".") : target;
+                continue;
+            }
+        } else {
+            failOpen(errno);
+        }
+        if (++changes > 10)
+            throw ScoreFileError(QStringLiteral("Cannot open the score file %1: it was made and removed again and again "
+                                                "while it was being opened")
+                                     .arg(path_)
+                                     .toStdString());
+    }
+}
+
 void ScoreFile::openscores()
 {
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
-    // O_NONBLOCK: a named pipe in the file's place must not hold the open until a writer comes.
-    // O_CREAT only when the file is missing: in a world-writable sticky folder the kernel may refuse
-    // it on another user's file (fs.protected_regular), though the file itself is writable.
-    const QByteArray name = QFile::encodeName(path_);
-    Descriptor file{::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC)};
-    if (file.fd < 0 && errno == ENOENT)
-        file.fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (file.fd < 0)
-        throw ScoreFileError(QStringLiteral("Cannot open the score file %1: %2").arg(path_, errorText(errno)).toStdString());
+    Descriptor file{openTable()};
     struct stat status{};
     if (::fstat(file.fd, &status) != 0)
-        throw ScoreFileError(QStringLiteral("Cannot open the score file %1: %2").arg(path_, errorText(errno)).toStdString());
+        failOpen(errno);
     if (!S_ISREG(status.st_mode))
         throw ScoreFileError(QStringLiteral("%1 is not a regular file").arg(path_).toStdString());
 
@@ -218,6 +301,11 @@ void ScoreFile::undo(int file, std::int64_t length, qsizetype written) const
     if (length < table_.size()) {
         [[maybe_unused]] const int shortened = ::ftruncate(file, length);
     }
+}
+
+void ScoreFile::failOpen(int error) const
+{
+    throw ScoreFileError(QStringLiteral("Cannot open the score file %1: %2").arg(path_, errorText(error)).toStdString());
 }
 
 void ScoreFile::failSave(int error) const

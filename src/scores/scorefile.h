@@ -47,6 +47,13 @@ ScoreRecord resetRecord();
 // - Only the ten records, the first 320 bytes, are ever read; a file of any length shows and saves
 //   in the same time and memory. A score file that is not a regular file once symlinks are followed
 //   (a named pipe, a device) fails at openscores instead of blocking or reading without end.
+// - In a folder that others than the player may write (group- or world-writable, or another
+//   user's), a symlink in the file's place is followed only when it is the player's own or the
+//   folder owner's, as the kernel's protected_symlinks rule would; any other link fails at
+//   openscores before anything is opened or made through it. Each link on the way is judged so.
+// - A missing file is made only where nothing is (O_EXCL): one that another player makes at the
+//   same moment is opened, not made again, and a link put there is judged. A player's own link to
+//   a missing file makes that file, as an open through the link would.
 // - Writes are kept in memory until closescores, which writes them into the file itself: its
 //   owner, group, mode and links stay as they were, every byte from offset 320 on stays unread and
 //   untouched, and nothing is ever written beside it.
@@ -77,6 +84,8 @@ public:
     bool isOpen() const { return fd_ >= 0; }
 
 private:
+    int openTable() const;
+    [[noreturn]] void failOpen(int error) const;
     void requireOpen(int n) const;
     void save(int file);
     void undo(int file, std::int64_t length, qsizetype written) const;

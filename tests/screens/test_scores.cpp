@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -247,6 +248,40 @@ TEST(Scores, ASaveThatFailsStopsTheProgramWithTheCauseAndLeavesTheFileAsItWas)
             EXPECT_EQ(folder.bytes(scoreFile), c.fixture);
         }
     }
+}
+
+TEST(HighScores, ResetStopsAtALinkThatAnotherUserPlantedInTheSharedFolder)
+{
+    // The table is shown from a group-writable folder; then another user replaces thwosco.dat with
+    // a link to one of the player's own files. Reset, Yes: the save stops with a message naming
+    // the file, and the player's file keeps its bytes.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user's needs root";
+    QTemporaryDir elsewhere;
+    const QString notes = elsewhere.filePath(QStringLiteral("notes.txt"));
+    const QByteArray notesBytes = "the player's own notes\n";
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(notesBytes);
+    }
+    InScratchFolder folder;
+    folder.write(scoreFile, table({{"Ann", 150}}));
+    ASSERT_EQ(::chmod(".", 02775), 0);
+    TestProgram t;
+    auto& high = dynamic_cast<HighScores&>(t.enter(ScreenId::HighScores));
+    ASSERT_EQ(high.scscore[0]->caption(), "150");
+
+    ASSERT_TRUE(QFile::remove(scoreFile));
+    ASSERT_TRUE(QFile::link(notes, scoreFile));
+    ASSERT_EQ(::lchown("thwosco.dat", 1, 1), 0);
+    t.question.answer = 6;
+    click(high.reset);
+    EXPECT_EQ(t.ending.messages, QStringList{"Cannot open the score file thwosco.dat: it is a symbolic link that another "
+                                             "user made in a folder that others may write"});
+    QFile f(notes);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), notesBytes);
 }
 
 TEST(HighScores, ShowsEachRecordAsItIsStored)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -364,6 +365,216 @@ TEST(ScoreFile, AnotherUsersSaveKeepsTheFileItsOwnerGroupAndMode)
         EXPECT_EQ(now.st_gid, c.group);
         EXPECT_EQ(now.st_mode & 07777, c.mode);
         EXPECT_EQ(filesIn(folder), "thwosco.dat");
+    }
+}
+
+namespace {
+
+// The users of the shared-machine tests: the player, another member of the player's group, and
+// the owner of the shared folders.
+constexpr uid_t nobody = 65534;
+constexpr uid_t member = 1;
+constexpr uid_t folderOwner = 2;
+gid_t usersGroup()
+{
+    const group* users = ::getgrnam("users");
+    return users ? users->gr_gid : 100;
+}
+
+// Turns this child process into the player: nobody, a member of the group users.
+bool becomePlayer()
+{
+    const gid_t groups[] = {usersGroup()};
+    return ::setgroups(1, groups) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
+}
+
+// A machine's folders for the link tests: the player's home with his notes and his table in it,
+// and a folder `shared` with the given owner and mode, where thwosco.dat is a symlink to `target`
+// (in the home) owned by `linkOwner`.
+struct SharedFolder {
+    QTemporaryDir top;
+    QString home = top.filePath(QStringLiteral("home"));
+    QString shared = top.filePath(QStringLiteral("shared"));
+    QString link = shared + QStringLiteral("/thwosco.dat");
+    QByteArray notes = "the player's own notes, which no score table may overwrite\n" + variedBytes(400);
+    QByteArray oldTable = table("old", 7) + "tail";
+
+    QString at(const char* name) const { return home + QLatin1Char('/') + QLatin1String(name); }
+    QByteArray bytes(const char* name) const
+    {
+        QFile f(at(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+    // Empty when all went well, or what did not.
+    std::string make(uid_t folderUid, mode_t folderMode, const char* target, uid_t linkOwner)
+    {
+        const auto local = [](const QString& path) { return path.toLocal8Bit(); };
+        if (::chmod(local(top.path()).constData(), 0755) != 0 || !QDir().mkdir(home) || !QDir().mkdir(shared))
+            return "no folders";
+        for (const auto& [name, bytes] : {std::pair{"notes.txt", notes}, std::pair{"table.dat", oldTable}}) {
+            QFile f(at(name));
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                return "no fixture";
+            f.close();
+            if (::chown(local(at(name)).constData(), nobody, nobody) != 0)
+                return "no chown";
+        }
+        if (::chown(local(home).constData(), nobody, nobody) != 0 ||
+            ::chown(local(shared).constData(), folderUid, usersGroup()) != 0 ||
+            ::chmod(local(shared).constData(), folderMode) != 0 || ::symlink(local(at(target)).constData(), local(link).constData()) != 0 ||
+            ::lchown(local(link).constData(), linkOwner, usersGroup()) != 0)
+            return "cannot make the folders: " + error(errno);
+        return {};
+    }
+};
+
+const std::string refusal = ": it is a symbolic link that another user made in a folder that others may write";
+
+} // namespace
+
+TEST(ScoreFile, ALinkInAFolderThatOthersMayWriteIsFollowedOnlyWhereTheKernelsRuleWould)
+{
+    // A symlink is followed in a folder that others may write only when it is the player's own or
+    // the folder owner's, as the kernel's protected_symlinks rule would (which guards only sticky
+    // world-writable folders, where it is on). Any other stops the show and the save with a
+    // message, and nothing is written or made through it. The player is nobody, a member of users.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    struct Case {
+        const char* what;
+        uid_t folderUid;
+        mode_t folderMode;
+        const char* target; // in the player's home
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another member's link to the player's notes, in a setgid group folder", folderOwner, 02775, "notes.txt", member, false},
+        {"another member's dangling link, in a setgid group folder", folderOwner, 02775, "new.dat", member, false},
+        {"another user's link to the player's notes, in a sticky world-writable folder", folderOwner, 01777, "notes.txt", member, false},
+        {"another user's link in a folder that he owns", member, 0755, "notes.txt", folderOwner, false},
+        {"the player's own link to his table, in a setgid group folder", folderOwner, 02775, "table.dat", nobody, true},
+        {"the folder owner's link to the player's table", folderOwner, 02775, "table.dat", folderOwner, true},
+        {"the player's own dangling link: its target is made", folderOwner, 02775, "new.dat", nobody, true},
+        {"another user's link in the player's own folder", nobody, 0755, "table.dat", member, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SharedFolder machine;
+        ASSERT_EQ(machine.make(c.folderUid, c.folderMode, c.target, c.linkOwner), "");
+        const ChildResult child = runInChild([&]() -> std::string {
+            if (!becomePlayer())
+                return "cannot become the player";
+            std::string said;
+            try {
+                ScoreFile file(machine.link);
+                file.openscores();
+                said += "shown " + std::to_string(file.readscore(1).score);
+                file.closescores();
+            } catch (const ScoreFileError& failure) {
+                said += failure.what();
+            }
+            try {
+                save(machine.link, record("new", 9));
+                said += ", saved";
+            } catch (const ScoreFileError& failure) {
+                said += std::string(", ") + failure.what();
+            }
+            return said;
+        }, 60);
+        ASSERT_TRUE(child.finished);
+        const std::string stop = "Cannot open the score file " + machine.link.toStdString() + refusal;
+        const bool toTable = std::strcmp(c.target, "table.dat") == 0;
+        EXPECT_EQ(child.said, !c.followed ? stop + ", " + stop : toTable ? "shown 7, saved" : "shown 0, saved");
+        EXPECT_EQ(machine.bytes("notes.txt"), machine.notes) << "the notes keep their bytes";
+        EXPECT_EQ(machine.bytes("table.dat"), c.followed && toTable ? table("new", 9) + "tail" : machine.oldTable);
+        EXPECT_EQ(machine.bytes("new.dat"), c.followed && !toTable ? table("new", 9) : QByteArray("(missing)"));
+        EXPECT_EQ(QFileInfo(machine.link).symLinkTarget(), machine.at(c.target)) << "the link stays";
+        EXPECT_EQ(filesIn(machine.shared), "thwosco.dat");
+    }
+}
+
+TEST(ScoreFile, AFileOrLinkMadeByAnotherWhileTheGameMakesTheFileIsOpenedOrJudged)
+{
+    // The score file is missing when the game looks, and another player makes it before the game
+    // does. strace forces that moment: the game's first open of thwosco.dat fails with ENOENT while
+    // the other's file or link is already there. Another user's file in a sticky world-writable
+    // folder is opened and saved (an O_CREAT open of it is refused under fs.protected_regular); a
+    // link is judged as any link there is, never followed by the create.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is missing (scripts/deps.sh --tests installs it)";
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        const char* target; // empty: another user's table in place of a link
+        const char* said;
+    };
+    const std::string refused = "Cannot open the score file thwosco.dat" + refusal;
+    const Case cases[] = {
+        {"another user's table in a sticky world-writable folder", 01777, "", "opened, place 1 scores 7"},
+        {"another member's link to the player's notes, in a setgid group folder", 02775, "notes.txt", refused.c_str()},
+        {"another member's dangling link, in a setgid group folder", 02775, "new.dat", refused.c_str()},
+    };
+    QFile protectedRegular(QStringLiteral("/proc/sys/fs/protected_regular"));
+    std::printf("fs.protected_regular is %s here\n",
+                protectedRegular.open(QIODevice::ReadOnly) ? protectedRegular.readAll().trimmed().constData() : "unknown");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SharedFolder machine;
+        ASSERT_EQ(machine.make(0, c.folderMode, *c.target ? c.target : "table.dat", member), "");
+        const QByteArray link = machine.link.toLocal8Bit();
+        struct stat before{};
+        if (!*c.target) { // another user's file in the link's place
+            ASSERT_EQ(::unlink(link.constData()), 0);
+            QFile f(machine.link);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(table("old", 7));
+            f.close();
+            ASSERT_EQ(::chown(link.constData(), member, member), 0);
+            ASSERT_EQ(::chmod(link.constData(), 0666), 0);
+            ASSERT_EQ(::stat(link.constData(), &before), 0);
+        }
+        const QString log = machine.home + QStringLiteral("/strace.log");
+        const ChildResult child = runInChild([&]() -> std::string {
+            if (!becomePlayer() || ::chdir(machine.shared.toLocal8Bit().constData()) != 0)
+                return "cannot become the player";
+            // Without leak checks under the sanitizer: its leak check cannot trace a traced process.
+            const QString command = QStringLiteral("ASAN_OPTIONS=detect_leaks=0 '%1' -f -qq -o '%2' -P thwosco.dat -e trace=openat "
+                                                   "-e inject=openat:error=ENOENT:when=1 '%3' save 2>'%2.err'")
+                                        .arg(strace, log, QStringLiteral(THWONK_SCORE_OPEN));
+            FILE* driver = ::popen(command.toLocal8Bit().constData(), "r");
+            if (!driver)
+                return "cannot run strace";
+            std::string said;
+            char buffer[512];
+            while (std::fgets(buffer, sizeof buffer, driver))
+                said += buffer;
+            ::pclose(driver);
+            return said;
+        }, 60);
+        ASSERT_TRUE(child.finished);
+        EXPECT_EQ(child.said, std::string(c.said) + "\n");
+        QFile traced(log);
+        ASSERT_TRUE(traced.open(QIODevice::ReadOnly));
+        const QByteArray opens = traced.readAll();
+        QFile errors(log + QStringLiteral(".err"));
+        errors.open(QIODevice::ReadOnly);
+        EXPECT_TRUE(opens.contains("(INJECTED)")) << "the moment was not forced:\n" << opens.toStdString() << errors.readAll().toStdString();
+        EXPECT_EQ(machine.bytes("notes.txt"), machine.notes) << "the notes keep their bytes";
+        EXPECT_EQ(machine.bytes("new.dat"), QByteArray("(missing)"));
+        EXPECT_EQ(filesIn(machine.shared), "thwosco.dat");
+        if (!*c.target) {
+            QFile f(machine.link);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), table("saved", 9));
+            struct stat now{};
+            ASSERT_EQ(::stat(link.constData(), &now), 0);
+            EXPECT_EQ(now.st_ino, before.st_ino) << "the same file, not a new one";
+            EXPECT_EQ(now.st_uid, member);
+        }
     }
 }
 
