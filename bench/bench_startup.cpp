@@ -188,27 +188,33 @@ int main(int argc, char** argv)
     // Each round starts the three in another order, so that none always meets a warmer cache.
     const char* names[] = {"thwonk", "thwonk with a device", "bare Qt window"};
     std::vector<double> times[3];
-    for (int round = 0; round < rounds; ++round) {
+    bool painted = true;
+    for (int round = 0; round < rounds && painted; ++round) {
         for (int turn = 0; turn < 3; ++turn) {
             const int which = (round + turn) % 3;
             const double ms = which == 2 ? measure({self, "--bare", colourName}, false) : measure({program}, which == 1);
             if (ms < 0) {
                 std::fprintf(stderr, "%s: nothing painted within 30 s\n", names[which]);
-                return 1;
+                painted = false;
+                break;
             }
             times[which].push_back(ms);
         }
-        std::printf("round %2d: thwonk %6.1f ms, with a device %6.1f ms, bare window %6.1f ms\n", round + 1,
-                    times[0].back(), times[1].back(), times[2].back());
+        if (painted)
+            std::printf("round %2d: thwonk %6.1f ms, with a device %6.1f ms, bare window %6.1f ms\n", round + 1,
+                        times[0].back(), times[1].back(), times[2].back());
     }
-    const double bare = median(times[2]);
-    std::printf("median from exec to the first painted picture:\n");
-    for (int which = 0; which < 3; ++which)
-        std::printf("  %-22s %6.1f ms, %.2f times the bare window\n", names[which], median(times[which]), median(times[which]) / bare);
+    if (painted) {
+        const double bare = median(times[2]);
+        std::printf("median from exec to the first painted picture:\n");
+        for (int which = 0; which < 3; ++which)
+            std::printf("  %-22s %6.1f ms, %.2f times the bare window\n", names[which], median(times[which]),
+                        median(times[which]) / bare);
+    }
 
     xcb_disconnect(x);
     ::rmdir(scratch);
     stop(manager);
     stop(server);
-    return 0;
+    return painted ? 0 : 1;
 }
