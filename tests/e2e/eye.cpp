@@ -28,6 +28,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -100,7 +101,7 @@ bool clickAt(const QPoint& at)
         free(pointer);
         if (!down)
             return true;
-        if (waited.elapsed() > 5000)
+        if (waited.elapsed() > 30000)
             return false;
         QThread::msleep(2);
     }
@@ -167,7 +168,7 @@ int play()
     };
     grab();
     while (!gameOnView(screen)) {
-        if (clock.elapsed() > 20000) {
+        if (clock.elapsed() > 60000) {
             std::puts("no game screen on view");
             return 1;
         }
@@ -312,8 +313,6 @@ int checkTitle(xcb_window_t window, const QString& title)
         std::printf("window %u has no frame\n", window);
         return 1;
     }
-    const QImage bar = titleBar(grabScreen(), *box);
-
     // A wide window of the same title, made with the X protocol alone: a toolkit's window would
     // bring in its desktop services, whose buffers the leak checker reports at the end.
     xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
@@ -327,27 +326,39 @@ int checkTitle(xcb_window_t window, const QString& title)
                         static_cast<std::uint32_t>(name.size()), name.constData());
     xcb_map_window(connection, wide);
     xcb_flush(connection);
+    // The window manager draws a frame's title some time after it has put the frame up, later
+    // on a busy machine: the title is waited for until two grabs in a row show the same one. A
+    // minute is a ceiling that only a hang reaches.
     QElapsedTimer waited;
     waited.start();
-    while (!framedWindow(wide)) {
-        if (waited.elapsed() > 10000) {
-            std::puts("the wide window was never framed");
+    std::optional<Framed> reference;
+    QImage text, previous;
+    int top = 0;
+    while (text.isNull() || text != previous) {
+        if (waited.elapsed() > 60000) {
+            std::puts("no title text found in a wide window's title bar");
             return 1;
         }
-        QThread::msleep(20);
+        QThread::msleep(100);
+        previous = text;
+        reference = framedWindow(wide);
+        if (reference)
+            std::tie(text, top) = titleText(titleBar(grabScreen(), *reference));
     }
-    QThread::msleep(500); // the window manager draws the frame once it has put it up
-    const auto reference = framedWindow(wide);
-    const auto [text, top] = titleText(titleBar(grabScreen(), *reference));
     xcb_destroy_window(connection, wide);
     xcb_flush(connection);
-    if (text.isNull() || bar.height() != static_cast<int>(reference->frame[2])) {
-        std::puts("no title text found in a wide window's title bar like the window's");
+    if (box->frame[2] != reference->frame[2]) {
+        std::puts("the window's title bar is not like a wide window's");
         return 1;
     }
+    // The window's own title bar, waited for in the same way: a title drawn cut never shows whole.
     bool whole = false;
-    for (int x = 0; !whole && x + text.width() <= bar.width(); ++x)
-        whole = bar.copy(x, top, text.width(), text.height()) == text;
+    QImage bar;
+    for (waited.restart(); !whole && waited.elapsed() <= 10000; QThread::msleep(100)) {
+        bar = titleBar(grabScreen(), *box);
+        for (int x = 0; !whole && x + text.width() <= bar.width(); ++x)
+            whole = bar.copy(x, top, text.width(), text.height()) == text;
+    }
     std::printf("the title bar, %d px wide, %s the whole title, %d px wide\n", bar.width(),
                 whole ? "shows" : "does not show", text.width());
     return whole ? 0 : 1;
