@@ -38,7 +38,8 @@ CASES
 QT_QPA_PLATFORM=offscreen QT_STYLE_OVERRIDE=none-such SDL_AUDIODRIVER=dummy "$bin" 2>err.txt &
 app=$!
 warned=
-for _ in $(seq 1200); do
+until=$(( $(date +%s) + 60 ))
+while [ "$(date +%s)" -lt "$until" ]; do
   grep -q "invalid style override 'none-such'" err.txt && { warned=yes; break; }
   kill -0 "$app" 2>/dev/null || break
   sleep 0.05
