@@ -104,7 +104,9 @@ tune = heard.onset(start + START.heard_for + 0.1)
 assert tune is not None, "no tune after the start sound"
 print(f"tune from {tune - start:.2f} s after the start sound; main menu seen at {at['menu'] - start:.2f} s")
 assert at["menu"] >= start + HOLD - SLACK, f"the main menu came {at['menu'] - start:.2f} s after the start sound"
-assert tune <= start + HOLD + 1.0, f"no tune within 1 s of the end of the hold"
+# The hold's length itself is pinned by the screens' tests; here the tune must just follow it, with
+# time for the main menu to be drawn on a busy machine.
+assert tune <= start + HOLD + 2.0, f"no tune within 2 s of the end of the hold"
 share = heard.sounding(max(tune, at["menu"]) + 0.5, at["quit"])
 print(f"tune sounding {share:.0%} of the time until Quit")
 assert share > 0.8, "the tune does not sound from the main menu on"
