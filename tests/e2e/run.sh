@@ -22,7 +22,7 @@ mark menu
 held=$(( $(now_ms) - started ))
 echo "main menu on view after $held ms"
 [ "$held" -ge 5000 ] || fail "the main menu came before the 5 s hold was over"
-gone "Thwonk" || fail "the start-up window stayed"
+goes "Thwonk" || fail "the start-up window stayed"
 sleep 1
 only_window "Thwonk - Main Menu" || fail "input during the hold acted once the main menu was up"
 mark tour
