@@ -81,8 +81,8 @@ ended_with 0
 # tune from the main menu to Quit, then the exit sound alone and silence after it. The program's
 # own moments are read from the sound itself, not from when this script saw a window: the start
 # sound and the 5 s hold begin together, the tune begins once the main menu is up, and the exit
-# sound ends the program's sound. The captured sound may run a little behind the clock on a busy
-# machine (SLACK), never ahead of it by more than the device's buffer.
+# sound ends the program's sound. The disk driver's sound keeps time with the clock only to about
+# a percent, and falls behind it on a busy machine: SLACK allows for that over the 5 s hold.
 python3 - "$here" "$work" <<'PY' || fail "the sound does not follow the program"
 import sys
 sys.path.insert(0, sys.argv[1])
