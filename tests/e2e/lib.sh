@@ -31,11 +31,12 @@ Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/nu
 pids+=($!)
 within 60 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
-openbox >/dev/null 2>&1 &
+openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 # The program's windows must be framed and placed by the window manager: wait until it runs.
 within 60 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-  fail "openbox did not start"
+  fail "openbox did not start on $DISPLAY: $(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 | head -c 300);" \
+    "$(head -c 500 "$work/openbox.log")"
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 cd "$work"
 
