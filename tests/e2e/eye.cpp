@@ -67,15 +67,50 @@ int mubAt(const QImage& screen, int i)
     return -1;
 }
 
+// The centre of the bar under hole i.
+QPoint barCentre(int i) { return {64 + 208 * (i % 3) + 64, 136 + 152 * (i / 3) + 12}; }
+
 // The game screen is on view while the bars under its holes are.
 bool gameOnView(const QImage& screen)
 {
     int bars = 0;
-    for (int i = 0; i < 9; ++i) {
-        const QPoint centre(64 + 208 * (i % 3) + 64, 136 + 152 * (i / 3) + 12);
-        bars += (screen.pixel(centre) & 0xFFFFFF) == (barColour & 0xFFFFFF);
-    }
+    for (int i = 0; i < 9; ++i)
+        bars += (screen.pixel(barCentre(i)) & 0xFFFFFF) == (barColour & 0xFFFFFF);
     return bars == 9;
+}
+
+// The screen as far as these places of it go, the rest black: the places are fetched from the X
+// server alone, in one round of requests, which on a busy machine takes a small part of the time
+// a whole screen's grab takes, so the eye sees a mub soon after it came up.
+QImage grabPlaces(const std::vector<QRect>& places)
+{
+    xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    QImage screen(root->width_in_pixels, root->height_in_pixels, QImage::Format_RGB32);
+    screen.fill(Qt::black);
+    std::vector<xcb_get_image_cookie_t> asked;
+    for (const QRect& place : places) {
+        asked.push_back(xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root->root, static_cast<std::int16_t>(place.x()),
+                                      static_cast<std::int16_t>(place.y()), static_cast<std::uint16_t>(place.width()),
+                                      static_cast<std::uint16_t>(place.height()), ~0u));
+    }
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        auto* image = xcb_get_image_reply(connection, asked[k], nullptr);
+        const QRect& place = places[k];
+        // 24-bit colour in 32-bit pixels, as the end-to-end runs' Xvfb screen has it.
+        if (image && xcb_get_image_data_length(image) == place.width() * place.height() * 4) {
+            const std::uint8_t* data = xcb_get_image_data(image);
+            for (int y = 0; y < place.height(); ++y) {
+                for (int x = 0; x < place.width(); ++x) {
+                    std::uint32_t pixel;
+                    std::memcpy(&pixel, data + (y * place.width() + x) * 4, 4);
+                    screen.setPixel(place.x() + x, place.y() + y, 0xFF000000u | pixel);
+                }
+            }
+        }
+        free(image);
+    }
+    return screen;
 }
 
 // Moves the pointer and clicks the left button through the X server's test extension. The server
@@ -130,6 +165,8 @@ public:
             looks_.push_back(captionLooks(game, *game.timerlabel, QString::number(left)));
     }
 
+    QRect place() const { return place_; }
+
     // The seconds shown, or 0 when the label shows none of them.
     int read(const QImage& screen) const
     {
@@ -159,12 +196,17 @@ int play()
     const TimeLabel time;
     QElapsedTimer clock;
     clock.start();
+    std::vector<QRect> places{time.place()};
+    for (int i = 0; i < 9; ++i) {
+        places.emplace_back(holeCentre(i), QSize(1, 1));
+        places.emplace_back(barCentre(i), QSize(1, 1));
+    }
     QImage screen;
     qint64 grabbed = 0, previous = 0;
     auto grab = [&] {
         previous = grabbed;
         grabbed = clock.elapsed();
-        screen = grabScreen();
+        screen = grabPlaces(places);
     };
     grab();
     while (!gameOnView(screen)) {
