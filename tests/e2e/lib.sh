@@ -28,15 +28,27 @@ within() {
 }
 
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
+xvfb=$!
+pids+=($xvfb)
 within 60 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-# The program's windows must be framed and placed by the window manager: wait until it runs.
-within 60 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-  fail "openbox did not start on $DISPLAY: $(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 | head -c 300);" \
-    "$(head -c 500 "$work/openbox.log")"
+# The program's windows must be framed and placed by the window manager: wait until it runs. On a
+# busy machine openbox has been seen to find the new display not yet taking clients, and give up:
+# it is started again.
+start_openbox() {
+  openbox >>"$work/openbox.log" 2>&1 &
+  openbox=$!
+  pids+=($openbox)
+}
+openbox_runs() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+  kill -0 "$openbox" 2>/dev/null || start_openbox
+  return 1
+}
+start_openbox
+within 60 openbox_runs ||
+  fail "openbox did not start on $DISPLAY (Xvfb $(kill -0 "$xvfb" 2>/dev/null && echo runs || echo ended)):" \
+    "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 | head -c 300); $(head -c 500 "$work/openbox.log")"
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 cd "$work"
 
