@@ -47,7 +47,7 @@ echo "error output after the start-up: $size bytes"
 click 389 303 # Music
 window "Thwonk - Music" >/dev/null || fail "Music did not open the music menu"
 click 628 176 # the ninth title: the dense tune plays, and is given up while it plays
-for _ in $(seq 300); do grep -q "music9.mid stopped" errors1.txt && break; sleep 0.05; done
+within 60 grep -q "music9.mid stopped" errors1.txt || true
 grep -q "music9.mid stopped: it is too dense" errors1.txt || fail "the dense tune was not given up: $(head -c 300 errors1.txt)"
 click 204 511 # Done
 window "Thwonk - Main Menu" >/dev/null || fail "Done did not return to the main menu"

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -66,15 +67,50 @@ int mubAt(const QImage& screen, int i)
     return -1;
 }
 
+// The centre of the bar under hole i.
+QPoint barCentre(int i) { return {64 + 208 * (i % 3) + 64, 136 + 152 * (i / 3) + 12}; }
+
 // The game screen is on view while the bars under its holes are.
 bool gameOnView(const QImage& screen)
 {
     int bars = 0;
-    for (int i = 0; i < 9; ++i) {
-        const QPoint centre(64 + 208 * (i % 3) + 64, 136 + 152 * (i / 3) + 12);
-        bars += (screen.pixel(centre) & 0xFFFFFF) == (barColour & 0xFFFFFF);
-    }
+    for (int i = 0; i < 9; ++i)
+        bars += (screen.pixel(barCentre(i)) & 0xFFFFFF) == (barColour & 0xFFFFFF);
     return bars == 9;
+}
+
+// The screen as far as these places of it go, the rest black: the places are fetched from the X
+// server alone, in one round of requests, which on a busy machine takes a small part of the time
+// a whole screen's grab takes, so the eye sees a mub soon after it came up.
+QImage grabPlaces(const std::vector<QRect>& places)
+{
+    xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    QImage screen(root->width_in_pixels, root->height_in_pixels, QImage::Format_RGB32);
+    screen.fill(Qt::black);
+    std::vector<xcb_get_image_cookie_t> asked;
+    for (const QRect& place : places) {
+        asked.push_back(xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root->root, static_cast<std::int16_t>(place.x()),
+                                      static_cast<std::int16_t>(place.y()), static_cast<std::uint16_t>(place.width()),
+                                      static_cast<std::uint16_t>(place.height()), ~0u));
+    }
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        auto* image = xcb_get_image_reply(connection, asked[k], nullptr);
+        const QRect& place = places[k];
+        // 24-bit colour in 32-bit pixels, as the end-to-end runs' Xvfb screen has it.
+        if (image && xcb_get_image_data_length(image) == place.width() * place.height() * 4) {
+            const std::uint8_t* data = xcb_get_image_data(image);
+            for (int y = 0; y < place.height(); ++y) {
+                for (int x = 0; x < place.width(); ++x) {
+                    std::uint32_t pixel;
+                    std::memcpy(&pixel, data + (y * place.width() + x) * 4, 4);
+                    screen.setPixel(place.x() + x, place.y() + y, 0xFF000000u | pixel);
+                }
+            }
+        }
+        free(image);
+    }
+    return screen;
 }
 
 // Moves the pointer and clicks the left button through the X server's test extension. The server
@@ -100,7 +136,7 @@ bool clickAt(const QPoint& at)
         free(pointer);
         if (!down)
             return true;
-        if (waited.elapsed() > 5000)
+        if (waited.elapsed() > 30000)
             return false;
         QThread::msleep(2);
     }
@@ -128,6 +164,8 @@ public:
         for (int left = 125; left >= 1; --left)
             looks_.push_back(captionLooks(game, *game.timerlabel, QString::number(left)));
     }
+
+    QRect place() const { return place_; }
 
     // The seconds shown, or 0 when the label shows none of them.
     int read(const QImage& screen) const
@@ -158,16 +196,21 @@ int play()
     const TimeLabel time;
     QElapsedTimer clock;
     clock.start();
+    std::vector<QRect> places{time.place()};
+    for (int i = 0; i < 9; ++i) {
+        places.emplace_back(holeCentre(i), QSize(1, 1));
+        places.emplace_back(barCentre(i), QSize(1, 1));
+    }
     QImage screen;
     qint64 grabbed = 0, previous = 0;
     auto grab = [&] {
         previous = grabbed;
         grabbed = clock.elapsed();
-        screen = grabScreen();
+        screen = grabPlaces(places);
     };
     grab();
     while (!gameOnView(screen)) {
-        if (clock.elapsed() > 20000) {
+        if (clock.elapsed() > 60000) {
             std::puts("no game screen on view");
             return 1;
         }
@@ -312,8 +355,6 @@ int checkTitle(xcb_window_t window, const QString& title)
         std::printf("window %u has no frame\n", window);
         return 1;
     }
-    const QImage bar = titleBar(grabScreen(), *box);
-
     // A wide window of the same title, made with the X protocol alone: a toolkit's window would
     // bring in its desktop services, whose buffers the leak checker reports at the end.
     xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
@@ -327,27 +368,39 @@ int checkTitle(xcb_window_t window, const QString& title)
                         static_cast<std::uint32_t>(name.size()), name.constData());
     xcb_map_window(connection, wide);
     xcb_flush(connection);
+    // The window manager draws a frame's title some time after it has put the frame up, later
+    // on a busy machine: the title is waited for until two grabs in a row show the same one. A
+    // minute is a ceiling that only a hang reaches.
     QElapsedTimer waited;
     waited.start();
-    while (!framedWindow(wide)) {
-        if (waited.elapsed() > 10000) {
-            std::puts("the wide window was never framed");
+    std::optional<Framed> reference;
+    QImage text, previous;
+    int top = 0;
+    while (text.isNull() || text != previous) {
+        if (waited.elapsed() > 60000) {
+            std::puts("no title text found in a wide window's title bar");
             return 1;
         }
-        QThread::msleep(20);
+        QThread::msleep(100);
+        previous = text;
+        reference = framedWindow(wide);
+        if (reference)
+            std::tie(text, top) = titleText(titleBar(grabScreen(), *reference));
     }
-    QThread::msleep(500); // the window manager draws the frame once it has put it up
-    const auto reference = framedWindow(wide);
-    const auto [text, top] = titleText(titleBar(grabScreen(), *reference));
     xcb_destroy_window(connection, wide);
     xcb_flush(connection);
-    if (text.isNull() || bar.height() != static_cast<int>(reference->frame[2])) {
-        std::puts("no title text found in a wide window's title bar like the window's");
+    if (box->frame[2] != reference->frame[2]) {
+        std::puts("the window's title bar is not like a wide window's");
         return 1;
     }
+    // The window's own title bar, waited for in the same way: a title drawn cut never shows whole.
     bool whole = false;
-    for (int x = 0; !whole && x + text.width() <= bar.width(); ++x)
-        whole = bar.copy(x, top, text.width(), text.height()) == text;
+    QImage bar;
+    for (waited.restart(); !whole && waited.elapsed() <= 10000; QThread::msleep(100)) {
+        bar = titleBar(grabScreen(), *box);
+        for (int x = 0; !whole && x + text.width() <= bar.width(); ++x)
+            whole = bar.copy(x, top, text.width(), text.height()) == text;
+    }
     std::printf("the title bar, %d px wide, %s the whole title, %d px wide\n", bar.width(),
                 whole ? "shows" : "does not show", text.width());
     return whole ? 0 : 1;

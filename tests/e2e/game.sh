@@ -9,14 +9,17 @@ eye=$(realpath "$2")
 source "$(dirname "$0")/lib.sh"
 
 start_program
+# The game's 125 s run from its load, which follows the click: counted from before the click to
+# when the eye sees the game screen gone, they can only look longer (less 0.1 s for the script's
+# clock against the timers' own), never shorter.
+started=$(now_ms)
 click 390 159 # New Game
 window "Thwonk" >/dev/null || fail "New Game did not open the game"
-started=$(now_ms)
 "$eye" play >played.txt || { cat played.txt; fail "the game could not be played by sight"; }
 lasted=$(( $(now_ms) - started ))
 cat played.txt
-echo "the game lasted $lasted ms"
-[ "$lasted" -ge 124000 ] || fail "the game ended after $lasted ms, before its 125 s"
+echo "the game lasted $lasted ms from the click on New Game"
+[ "$lasted" -ge 124900 ] || fail "the game ended after $lasted ms, before its 125 s"
 [ "$lasted" -lt 140000 ] || fail "the game screen stayed $lasted ms"
 read -r _ points < <(grep '^points' played.txt)
 read -r _ blue green red orange < <(grep '^seen' played.txt)

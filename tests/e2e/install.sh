@@ -19,7 +19,8 @@ click 389 303 # Music
 window "Thwonk - Music" >/dev/null || fail "Music did not open the music menu"
 mark chosen
 click 600 496 # "When I Come Around", the seventeenth tune: never the start tune
-sleep 2
+# Long enough that a click taken late on a busy machine leaves most of the stretch to the tune.
+sleep 4
 only_window "Thwonk - Music" || fail "choosing a tune did not leave the music menu alone on view"
 mark end
 click 204 511 # Done

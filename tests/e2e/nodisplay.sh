@@ -32,10 +32,24 @@ no-display -
 display-without-server :$free
 CASES
 
-# Where the window system opens, what Qt says while starting is passed on, not held back.
+# Where the window system opens, what Qt says while starting is passed on, not held back: the
+# warning is waited for (a minute is a ceiling only a hang reaches), the program must still be
+# running then, and a termination signal ends it as it ends a desktop session.
+QT_QPA_PLATFORM=offscreen QT_STYLE_OVERRIDE=none-such SDL_AUDIODRIVER=dummy "$bin" 2>err.txt &
+app=$!
+warned=
+until=$(( $(date +%s) + 60 ))
+while [ "$(date +%s)" -lt "$until" ]; do
+  grep -q "invalid style override 'none-such'" err.txt && { warned=yes; break; }
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.05
+done
+running=yes
+kill -0 "$app" 2>/dev/null || running=
+kill -TERM "$app" 2>/dev/null || true
 status=0
-QT_QPA_PLATFORM=offscreen QT_STYLE_OVERRIDE=none-such SDL_AUDIODRIVER=dummy timeout -s TERM 2 "$bin" 2>err.txt ||
-  status=$?
-[ "$status" -eq 124 ] || fail "with a working platform the program ended with status $status: $(cat err.txt)"
-grep -q "invalid style override 'none-such'" err.txt || fail "Qt's warning at the start was lost: $(cat err.txt)"
+wait "$app" || status=$?
+[ -n "$running" ] || fail "with a working platform the program ended with status $status: $(cat err.txt)"
+[ -n "$warned" ] || fail "Qt's warning at the start was lost: $(cat err.txt)"
+[ "$status" -eq 143 ] || fail "a termination signal ended the program with status $status, not 143"
 echo "1 passed, 0 failed"

@@ -22,7 +22,7 @@ mark menu
 held=$(( $(now_ms) - started ))
 echo "main menu on view after $held ms"
 [ "$held" -ge 5000 ] || fail "the main menu came before the 5 s hold was over"
-gone "Thwonk" || fail "the start-up window stayed"
+goes "Thwonk" || fail "the start-up window stayed"
 sleep 1
 only_window "Thwonk - Main Menu" || fail "input during the hold acted once the main menu was up"
 mark tour
@@ -78,44 +78,82 @@ click 359 439 # Done on the exit screen
 ended_with 0
 
 # What was heard, lined up with the marks: the start sound, near-silence until the main menu, a
-# tune from the main menu to Quit, then the exit sound alone and silence after it.
+# tune from the main menu to Quit, then the exit sound alone and silence after it. The program's
+# own moments are read from the sound itself, not from when this script saw a window: the start
+# sound and the 5 s hold begin together, the tune begins once the main menu is up, and the exit
+# sound ends the program's sound. The disk driver's sound keeps time with the clock only to about
+# a percent, and falls behind it on a busy machine: SLACK allows for that over the 5 s hold.
 python3 - "$here" "$work" <<'PY' || fail "the sound does not follow the program"
 import sys
 sys.path.insert(0, sys.argv[1])
-from sound import Capture, marks
+from sound import Capture, Sound, find, marks
+sounds = sys.argv[1] + "/../../assets/sounds/"
+START, EXIT = Sound(sounds + "start.wav"), Sound(sounds + "exit.wav")
+HOLD, SLACK = 5.0, 0.3
 heard = Capture(sys.argv[2] + "/audio.raw")
 at = marks(sys.argv[2] + "/marks")
-start = heard.onset()
-assert start is not None, "nothing was heard"
+first = heard.onset()
+assert first is not None, "nothing was heard"
+start, share = find(heard, START, max(0.0, first - 0.1), first + 0.1)
+assert share >= 0.9, f"the first sound is not the start sound ({share:.0%} of it heard)"
 print(f"{heard.length:.2f} s captured; start sound at {start:.2f} s; marks " +
       ", ".join(f"{k} {v - start:.2f} s" for k, v in at.items()))
-menu = at["menu"]
-assert 4.5 <= menu - start <= 6.0, f"the main menu came {menu - start:.2f} s after the start sound"
-assert heard.sounding(start, start + 1.8) > 0.9, "the start sound does not sound for its 2 s"
-quiet = heard.peak(start + 2.6, menu - 0.5)
-assert quiet <= 300, f"something sounds (peak {quiet}) between the start sound and the main menu"
-tune = heard.onset(menu - 0.5)
-assert tune is not None and tune < menu + 1.0, f"no tune within 1 s of the main menu"
-share = heard.sounding(menu + 1.0, at["quit"])
-print(f"tune from {tune - menu:+.2f} s of the main menu; sounding {share:.0%} of the time until Quit")
+quiet = heard.peak(start + START.heard_for + 0.1, start + HOLD - SLACK)
+assert quiet <= 300, f"something sounds (peak {quiet}) between the start sound and the end of the hold"
+tune = heard.onset(start + START.heard_for + 0.1)
+assert tune is not None, "no tune after the start sound"
+print(f"tune from {tune - start:.2f} s after the start sound; main menu seen at {at['menu'] - start:.2f} s")
+assert at["menu"] >= start + HOLD - SLACK, f"the main menu came {at['menu'] - start:.2f} s after the start sound"
+# The hold's length itself is pinned by the screens' tests; here the tune must just follow it, with
+# time for the main menu to be drawn on a busy machine.
+assert tune <= start + HOLD + 2.0, f"no tune within 2 s of the end of the hold"
+share = heard.sounding(max(tune, at["menu"]) + 0.5, at["quit"])
+print(f"tune sounding {share:.0%} of the time until Quit")
 assert share > 0.8, "the tune does not sound from the main menu on"
 quit, done = at["quit"], at["done"]
-assert heard.sounding(quit + 0.5, quit + 6.2) > 0.9, "no exit sound after Quit"
-last = heard.last_sound(quit, done)
-print(f"sound after Quit for {last - quit:.2f} s; {done - quit:.2f} s until Done")
-assert 6.25 <= last - quit <= 7.3, f"sound went on {last - quit:.2f} s after Quit, not the exit sound's 6.75 s"
+goodbye, share = find(heard, EXIT, quit, done - EXIT.length)
+print(f"exit sound from {goodbye - quit:.2f} s after the Quit mark, {share:.0%} of it heard")
+assert share >= 0.9, "the exit sound is not heard whole after Quit"
+assert done - goodbye >= EXIT.heard_for + 1.0, "Done came too soon to hear the silence after the exit sound"
+last = heard.last_sound(goodbye, done)
+print(f"sound for {last - goodbye:.2f} s from the exit sound's start; the exit sound lasts {EXIT.heard_for:.2f} s")
+assert abs(last - goodbye - EXIT.heard_for) <= 0.15, \
+    f"sound went on {last - goodbye:.2f} s from the exit sound's start, not its {EXIT.heard_for:.2f} s"
 PY
 
-# A close request during the start-up's hold ends the program at once.
-started=$(now_ms)
-"$bin" &
-app=$!
-pids+=($app)
-xdotool windowactivate --sync "$(window "Thwonk")" key --clearmodifiers alt+F4
-ended_with 0
-took=$(( $(now_ms) - started ))
-echo "closed during the hold after $took ms"
-[ "$took" -lt 4500 ] || fail "the close request waited for the end of the hold"
+# A close request during the start-up's hold ends the program at once: its sound stops before the
+# hold, 5 s from the start sound, is over. A request sent too late in the hold to show this (on a
+# very busy machine) proves nothing either way, and is tried again.
+for try in 1 2 3 4; do
+  rm -f "$work/marks"
+  "$bin" &
+  app=$!
+  pids+=($app)
+  startup=$(window "Thwonk") || fail "no start-up window"
+  xdotool windowactivate --sync "$startup" key --clearmodifiers alt+F4
+  mark close
+  ended_with 0
+  verdict=0
+  python3 - "$here" "$work" <<'PY' || verdict=$?
+import sys
+sys.path.insert(0, sys.argv[1])
+from sound import Capture, marks
+HOLD, SLACK = 5.0, 0.3
+heard = Capture(sys.argv[2] + "/audio.raw")
+close = marks(sys.argv[2] + "/marks")["close"]
+start = heard.onset()  # the start sound, cut short by the close
+if start is None:
+    print("the program ended before its start sound came out")
+    sys.exit(0)
+print(f"close request sent by {close - start:.2f} s after the start sound; sound ended at {heard.length - start:.2f} s")
+if close > start + HOLD - SLACK - 1.5:
+    sys.exit(2)
+assert heard.length < start + HOLD - SLACK, "the close request waited for the end of the hold"
+PY
+  [ "$verdict" -eq 2 ] || break
+  echo "the close request went out too late in the hold to tell; again"
+done
+[ "$verdict" -eq 0 ] || fail "a close request during the hold did not end the program at once"
 
 # So does one at the main menu.
 start_program

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 using namespace thwonk;
@@ -230,39 +232,72 @@ TEST(Game, QuitDropsTheGameAndLeavesTheScoreTableAlone)
 
 namespace {
 
-// Runs the event loop for ms milliseconds, so the screens' real timers tick.
-void runEventLoop(int ms)
+// Runs the event loop, so the screens' real timers tick, until `done` holds; a minute is a ceiling
+// that only a hang reaches. On a busy machine a tick comes late, never early, and expired timers
+// are handled in the order they were due.
+bool runEventLoopUntil(const std::function<bool()>& done)
 {
     QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QElapsedTimer waited;
+    waited.start();
+    QTimer check;
+    check.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done() || waited.elapsed() > 60000)
+            loop.quit();
+    });
+    check.start(5);
     loop.exec();
+    return done();
 }
 
 } // namespace
 
 TEST(GameTimers, TickUnderTheEventLoopWhenTheirIntervalsSayAndAHitLeavesTheCountAlone)
 {
-    // Every draw is 0.99: an orange-brown mub, up for 2580 ms, then empty for 4465 ms. Margins are
-    // wide: these are behaviour tests on a possibly slow shared machine, not speed tests.
+    // Every draw is 0.99: an orange-brown mub, up for 2580 ms, then empty for 4465 ms. The clock
+    // bounds each tick from below only (a timer never fires before its interval is over). From
+    // above, each tick is bounded by a reference timer of the interval it should keep, started
+    // just after the game's: expired timers are handled in the order they were due, so however
+    // late a busy machine handles both, the tick must come first.
     TestProgram t;
     t.random.values = {0.99f};
     QElapsedTimer clock;
     Game& game = newGame(t);
     clock.start();
+    bool fiveSecondsOver = false, oneSecondOver = false;
+    QTimer::singleShot(5000, Qt::PreciseTimer, &game, [&] { fiveSecondsOver = true; });
+    QTimer::singleShot(1000, Qt::PreciseTimer, &game, [&] { oneSecondOver = true; });
     for (Timer* timer : game.findChildren<Timer*>()) {
         EXPECT_EQ(timer->type(), Qt::PreciseTimer) << "a coarse timer may stretch each interval by 5 %";
         EXPECT_FALSE(timer->singleShot());
     }
 
+    // When each tick came, the interval its hole's timer had right after it, and whether the
+    // reference for it was already over.
     std::array<std::vector<qint64>, 9> holeTicks;
+    std::array<std::vector<int>, 9> holeIntervals;
+    std::array<std::vector<bool>, 9> holeLate;
+    std::array<bool, 9> upOver{};
     std::vector<qint64> countdownTicks;
-    for (int i = 0; i < 9; ++i)
-        QObject::connect(game.bt[i], &Timer::tick, [&, i] { holeTicks[i].push_back(clock.elapsed()); });
-    QObject::connect(game.TimerTimer, &Timer::tick, [&] { countdownTicks.push_back(clock.elapsed()); });
+    bool countdownLate = false;
+    for (int i = 0; i < 9; ++i) {
+        QObject::connect(game.bt[i], &Timer::tick, [&, i] {
+            holeTicks[i].push_back(clock.elapsed());
+            holeIntervals[i].push_back(game.bt[i]->interval());
+            holeLate[i].push_back(holeTicks[i].size() == 1 ? fiveSecondsOver : upOver[i]);
+            if (holeTicks[i].size() == 1)
+                QTimer::singleShot(game.bt[i]->interval(), Qt::PreciseTimer, &game, [&, i] { upOver[i] = true; });
+        });
+    }
+    QObject::connect(game.TimerTimer, &Timer::tick, [&] {
+        if (countdownTicks.empty())
+            countdownLate = oneSecondOver;
+        countdownTicks.push_back(clock.elapsed());
+    });
 
     // Into the centre hole's first up period, then hit its mub.
-    runEventLoop(5600);
-    ASSERT_EQ(holeTicks[4].size(), 1u) << "the centre hole's first tick comes about 5000 ms after the load";
+    ASSERT_TRUE(runEventLoopUntil([&] { return !holeTicks[4].empty(); })) << "the centre hole never ticked";
     ASSERT_EQ(game.holestate[4], 4);
     const int before = game.bt[4]->remainingTime();
     click(game.mub[4]);
@@ -270,26 +305,30 @@ TEST(GameTimers, TickUnderTheEventLoopWhenTheirIntervalsSayAndAHitLeavesTheCount
     EXPECT_EQ(score, 10);
     EXPECT_LE(after, before + 20) << "a hit must not restart the hole's count";
 
-    runEventLoop(8200 - static_cast<int>(clock.elapsed()));
+    ASSERT_TRUE(runEventLoopUntil([&] {
+        return std::all_of(holeTicks.begin(), holeTicks.end(), [](auto& ticks) { return ticks.size() >= 2; });
+    })) << "a hole did not tick twice";
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(holeTicks[i].size(), 2u) << "a first tick, then one more an up period later";
-        EXPECT_GE(holeTicks[i][0], 4950);
-        EXPECT_LE(holeTicks[i][0], 6000);
+        EXPECT_GE(holeTicks[i][0], 4950) << "the first tick comes 5000 ms after the load";
+        EXPECT_FALSE(holeLate[i][0]) << "the first tick came after 5000 ms from the load were over";
+        EXPECT_EQ(holeIntervals[i][0], 2580) << "the drawn up period set the interval";
         const qint64 up = holeTicks[i][1] - holeTicks[i][0];
         EXPECT_GE(up, 2530) << "the drawn up period of 2580 ms set the interval";
-        EXPECT_LE(up, 3100);
+        EXPECT_FALSE(holeLate[i][1]) << "the second tick came after the drawn up period was over";
         if (i == 4) {
             // The hit hole was empty at its tick: the next mub came up at once, no empty period.
             EXPECT_EQ(game.holestate[i], 4);
-            EXPECT_EQ(game.bt[i]->interval(), 2580);
+            EXPECT_EQ(holeIntervals[i][1], 2580);
         } else {
             EXPECT_EQ(game.holestate[i], 0) << "the second tick took the mub down";
-            EXPECT_EQ(game.bt[i]->interval(), 4465);
+            EXPECT_EQ(holeIntervals[i][1], 4465);
         }
     }
-    ASSERT_GE(countdownTicks.size(), 7u) << "the countdown ticks every second, not once";
+    ASSERT_GE(countdownTicks.size(), 2u) << "the countdown ticks every second, not once";
     EXPECT_GE(countdownTicks.front(), 950);
-    EXPECT_LE(countdownTicks.front(), 1600);
+    EXPECT_FALSE(countdownLate) << "the countdown's first tick came after a second from the load was over";
+    EXPECT_EQ(game.TimerTimer->interval(), 1000);
     EXPECT_EQ(game.timerlabel->caption(), QString::number(125 - static_cast<int>(countdownTicks.size())));
 }

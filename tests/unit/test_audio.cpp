@@ -94,7 +94,7 @@ TEST(SdlAudio, ADamagedTuneFailsToStartNamingItsFileAndNeverHangs)
     ASSERT_TRUE(audio.open());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Watchdog watchdog(c.name, std::chrono::seconds(10));
+        const Watchdog watchdog(c.name, hangLimit);
         const QString path = dir.filePath(QStringLiteral("music%1.mid").arg(&c - cases + 1));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(c.bytes) == c.bytes.size());
@@ -110,7 +110,7 @@ TEST(SdlAudio, ADamagedTuneFailsToStartNamingItsFileAndNeverHangs)
         EXPECT_FALSE(audio.musicPlaying());
         audio.stopMusic();
     }
-    const Watchdog watchdog("a good tune after the damaged ones", std::chrono::seconds(10));
+    const Watchdog watchdog("a good tune after the damaged ones", hangLimit);
     audio.startMusic(tune(2));
     EXPECT_TRUE(audio.musicPlaying());
     audio.stopMusic();

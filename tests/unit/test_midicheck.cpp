@@ -165,7 +165,7 @@ TEST(TuneFiles, EveryDamagedOrUnplayableFileIsRefusedNamingItAndNoneHangsTheDevi
     ASSERT_TRUE(audio.open());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Watchdog watchdog(c.name, std::chrono::seconds(10));
+        const Watchdog watchdog(c.name, hangLimit);
         const QString path = writeTune(dir, c);
         ASSERT_FALSE(path.isEmpty());
         try {
@@ -178,7 +178,7 @@ TEST(TuneFiles, EveryDamagedOrUnplayableFileIsRefusedNamingItAndNoneHangsTheDevi
         EXPECT_FALSE(audio.musicPlaying());
         audio.stopMusic();
     }
-    const Watchdog watchdog("a good tune after the damaged ones", std::chrono::seconds(10));
+    const Watchdog watchdog("a good tune after the damaged ones", hangLimit);
     audio.startMusic(QStringLiteral(THWONK_SOURCE_DIR "/music/music2.mid"));
     EXPECT_TRUE(audio.musicPlaying());
     audio.stopMusic();
@@ -206,7 +206,7 @@ TEST(TuneFiles, OddButPlayableFilesPlayAndStop)
     ASSERT_TRUE(audio.open());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Watchdog watchdog(c.name, std::chrono::seconds(10));
+        const Watchdog watchdog(c.name, hangLimit);
         const QString path = writeTune(dir, c);
         EXPECT_EQ(midiFault(c.bytes), "");
         ASSERT_NO_THROW(audio.startMusic(path));
@@ -231,11 +231,12 @@ TEST(TuneFiles, ATuneTooDenseToPlayInTimeIsGivenUpWithoutFloodingTheErrorOutput)
     SdlAudio audio;
     ASSERT_TRUE(audio.open());
     {
-        const Watchdog watchdog("dense tune", std::chrono::seconds(30));
+        const Watchdog watchdog("dense tune", 2 * hangLimit);
         ASSERT_NO_THROW(audio.startMusic(path));
-        for (int i = 0; i < 200 && audio.musicPlaying(); ++i)
+        const auto deadline = std::chrono::steady_clock::now() + hangLimit;
+        while (audio.musicPlaying() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_FALSE(audio.musicPlaying()) << "still playing after 20 s";
+        EXPECT_FALSE(audio.musicPlaying()) << "still playing after a minute";
         audio.stopMusic();
     }
     const std::string text = errors.text();

@@ -12,6 +12,10 @@
 
 namespace thwonk {
 
+// A limit for one case that only a hang reaches, also on a busy machine in the sanitizer build:
+// a case that is merely slow must never be taken for a hang.
+inline constexpr std::chrono::seconds hangLimit{60};
+
 class Watchdog {
 public:
     // Watches from now until it is destroyed; "HUNG: <name>" goes to `report` before the abort.
