@@ -1,9 +1,10 @@
 // Reads the real X screen for the end-to-end runs: plays a game by sight, checks a shown score and
 // a window's title bar.
 //
-//   e2e_eye play          waits for the game screen, clicks each mub as it comes up, and when the
-//                         game screen is gone prints "points P", "seen B G R O" and "clicks C",
-//                         then how late the clicks came
+//   e2e_eye play          waits for the game screen, clicks each mub as it comes up, reads which
+//                         clicks the game's score label counts, and when the game screen is gone
+//                         prints "points P" (the score last shown), "seen B G R O" and
+//                         "clicks C", then how late the clicks came
 //   e2e_eye score N       exits 0 when the game-over screen on view shows the score N as the
 //                         program draws it (an offscreen game-over screen is the reference)
 //   e2e_eye title W T     exits 0 when the window manager shows the whole title T in the title
@@ -183,20 +184,105 @@ private:
     std::vector<QImage> looks_;
 };
 
+// Reads the game screen's score label, by comparing its place on the screen with the label drawn
+// offscreen by the program's own game screen; each score's looks are drawn once, when first asked.
+class ScoreLabel {
+public:
+    ScoreLabel() : game_(static_cast<Game&>(reference_.program->load(ScreenId::Game)))
+    {
+        game_.resize(800, 600);
+    }
+
+    QRect place() const { return game_.scorelabel->geometry(); }
+
+    bool shows(const QImage& screen, int score)
+    {
+        auto found = looks_.find(score);
+        if (found == looks_.end())
+            found = looks_.emplace(score, looks(score)).first;
+        return screen.copy(place()) == found->second;
+    }
+
+private:
+    // Only the label's place is drawn: a whole screen's drawing, for each score, would slow the eye.
+    QImage looks(int score)
+    {
+        game_.scorelabel->setCaption(QString::number(score));
+        return game_.grab(place()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Loaded but never shown, so that it covers nothing on the real screen.
+    testing::TestProgram reference_;
+    Game& game_;
+    std::map<int, QImage> looks_;
+};
+
+// Which of the clicks not yet seen counted is the game's score label on the screen telling of?
+// The label shows `counted` plus the points of some of them, among the most recent `pendingCap`
+// (a dozen clicks is seconds of play: no game lags that far behind). The game takes clicks in the
+// order they went out, so an uncounted click older than a counted one was taken too late to count;
+// of the sets of clicks whose points the label shows, the one that leaves fewest such is taken.
+// Returns the indexes into `pending`, in order, of the clicks it now counts, or nullopt when the
+// label shows no such score.
+constexpr std::size_t pendingCap = 12;
+std::optional<std::vector<std::size_t>> countedClicks(ScoreLabel& label, const QImage& screen, int counted,
+                                                      const std::vector<int>& pending)
+{
+    if (label.shows(screen, counted))
+        return std::vector<std::size_t>{};
+    const std::size_t from = pending.size() > pendingCap ? pending.size() - pendingCap : 0;
+    const std::size_t n = pending.size() - from;
+    std::map<int, bool> shown; // whether the label shows counted + this sum
+    std::optional<unsigned> best;
+    int bestPassedOver = 0;
+    for (unsigned mask = 1; mask < (1u << n); ++mask) {
+        int sum = 0, newest = 0, chosen = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (mask & (1u << k)) {
+                sum += pending[from + k];
+                newest = static_cast<int>(k);
+                ++chosen;
+            }
+        }
+        const int passedOver = newest + 1 - chosen;
+        if (best && passedOver >= bestPassedOver)
+            continue;
+        auto known = shown.find(sum);
+        if (known == shown.end())
+            known = shown.emplace(sum, label.shows(screen, counted + sum)).first;
+        if (known->second) {
+            best = mask;
+            bestPassedOver = passedOver;
+        }
+    }
+    if (!best)
+        return std::nullopt;
+    std::vector<std::size_t> clicks;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (*best & (1u << k))
+            clicks.push_back(from + k);
+    }
+    return clicks;
+}
+
 // A mub that a grab shows came up after the grab before it, so when its click goes out it has been
 // up for at most the time since that earlier grab, plus the time the game took to draw it. A click
 // goes out only while that time is within this bound, which leaves half the shortest up period
-// (600 ms) for the click itself, the drawing and the game taking the click on a loaded machine; a
-// mub left alone is not counted.
+// (600 ms) for the click itself, the drawing and the game taking the click. On a loaded machine
+// the game may still take a click after its mub went down, rightly without counting it: from
+// outside that looks like a lost click, so the game's own score label tells which clicks counted,
+// and each of its rises must be the points of clicks that went out. A click lost by the game's
+// handler is the screens tests' to catch.
 constexpr qint64 clickBound = 300;
 
 int play()
 {
     installFaceSubstitutes();
     const TimeLabel time;
+    ScoreLabel score;
     QElapsedTimer clock;
     clock.start();
-    std::vector<QRect> places{time.place()};
+    std::vector<QRect> places{time.place(), score.place()};
     for (int i = 0; i < 9; ++i) {
         places.emplace_back(holeCentre(i), QSize(1, 1));
         places.emplace_back(barCentre(i), QSize(1, 1));
@@ -223,6 +309,10 @@ int play()
     before.fill(-1);
     std::array<int, 4> seen{};
     int points = 0, clicks = 0, late = 0, grabs = 0, unread = 0, lastRead = 0;
+    // The points of the clicks the game is seen to have counted, and those of the clicks not yet.
+    int counted = 0, hits = 0, scoreUnread = 0;
+    std::array<int, 4> clickedOf{}, countedOf{};
+    std::vector<int> pending;
     qint64 worstGrabToClick = 0, worstSincePrevious = 0;
     while (gameOnView(screen)) {
         ++grabs;
@@ -231,6 +321,27 @@ int play()
             lastRead = left;
         else
             ++unread;
+        if (const auto now = countedClicks(score, screen, counted, pending)) {
+            for (const std::size_t k : *now) {
+                counted += pending[k];
+                for (std::size_t c = 0; c < mubColours.size(); ++c)
+                    countedOf[c] += mubColours[c].points == pending[k];
+            }
+            hits += static_cast<int>(now->size());
+            // The game takes clicks in the order they went out: one older than the newest counted
+            // was taken too, too late to count, and never will be.
+            if (!now->empty())
+                pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(now->back() + 1));
+        } else {
+            ++scoreUnread;
+            // A score that no click explains: the game counted points that nobody won.
+            for (int rise = 1; rise <= 10; ++rise) {
+                if (score.shows(screen, counted + rise)) {
+                    std::printf("the score rose from %d by %d with no click for it\n", counted, rise);
+                    return 1;
+                }
+            }
+        }
         for (int i = 0; i < 9; ++i) {
             const int now = mubAt(screen, i);
             if (now >= 0 && now != before[i]) {
@@ -247,6 +358,8 @@ int play()
                     worstGrabToClick = std::max(worstGrabToClick, clicked - grabbed);
                     worstSincePrevious = std::max(worstSincePrevious, clicked - previous);
                     points += mubColours[now].points;
+                    pending.push_back(mubColours[now].points);
+                    ++clickedOf[now];
                     ++clicks;
                 }
             }
@@ -255,13 +368,23 @@ int play()
         QThread::msleep(50);
         grab();
     }
-    std::printf("points %d\nseen %d %d %d %d\nclicks %d\n", points, seen[0], seen[1], seen[2], seen[3], clicks);
+    std::printf("points %d\nseen %d %d %d %d\nclicks %d\n", counted, seen[0], seen[1], seen[2], seen[3], clicks);
+    std::printf("counted by the game %d of %d clicks, %d of %d points; score label unread in %d grabs\n", hits, clicks,
+                counted, points, scoreUnread);
     std::printf("left alone as too late %d\nworst grab to click %lld ms, from the grab before %lld ms\n", late,
                 worstGrabToClick, worstSincePrevious);
     std::printf("time label unread in %d of %d grabs, last read %d\n", unread, grabs, lastRead);
     if (lastRead == 0) {
         std::puts("the time label was never read");
         return 1;
+    }
+    // Clicks the game took too late are few and fall on every colour alike: ten or more clicks on
+    // one colour and none of them counted is the game's fault, wherever the clicks were lost.
+    for (std::size_t c = 0; c < mubColours.size(); ++c) {
+        if (clickedOf[c] >= 10 && countedOf[c] == 0) {
+            std::printf("the game counted none of the %d clicks on mubs worth %d\n", clickedOf[c], mubColours[c].points);
+            return 1;
+        }
     }
     return 0;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end run of one whole game in real time, played by sight: e2e_eye reads the real screen and
-# clicks each mub as it comes up, leaving alone one it could no longer surely hit; the game-over
-# screen must show and the score file must hold the points of exactly the mubs clicked, under the
-# name typed once the player clicked into the name box.
+# clicks each mub as it comes up, leaving alone one it could no longer surely hit; every rise of the
+# game's score must be the points of mubs clicked, and the game-over screen must show and the score
+# file hold the score the game last showed, under the name typed once the player clicked into the
+# name box.
 # Usage: game.sh path/to/thwonk path/to/e2e_eye
 bin=$(realpath "$1")
 eye=$(realpath "$2")
@@ -28,7 +29,7 @@ for count in "$blue" "$green" "$red" "$orange"; do
 done
 window "Thwonk - Game Over" >/dev/null || fail "no game-over screen after the game"
 sleep 0.5
-"$eye" score "$points" || fail "the game-over screen does not show the points of the mubs hit"
+"$eye" score "$points" || fail "the game-over screen does not show the score the game showed last"
 
 # Typing before clicking into the name box reaches no name box.
 xdotool type --delay 20 "xyz"
@@ -42,7 +43,7 @@ data = open("thwosco.dat", "rb").read()
 assert len(data) == 320, len(data)
 name, score = data[:30], struct.unpack("<h", data[30:32])[0]
 assert name == b"E2E Player".ljust(30), name
-assert score == int(sys.argv[1]), f"saved {score}, the mubs hit make {sys.argv[1]}"
+assert score == int(sys.argv[1]), f"saved {score}, the game showed {sys.argv[1]}"
 assert data[32:] == bytes(288), "the other places are empty entries"
 print(f"saved E2E Player with {score} points")
 PY
