@@ -334,10 +334,13 @@ int play()
                 pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(now->back() + 1));
         } else {
             ++scoreUnread;
-            // A score that no click explains: the game counted points that nobody won.
-            for (int rise = 1; rise <= 10; ++rise) {
+            // A score that no set of the clicks explains: the game counted points that nobody won.
+            int most = 10;
+            for (std::size_t k = pending.size() > pendingCap ? pending.size() - pendingCap : 0; k < pending.size(); ++k)
+                most += pending[k];
+            for (int rise = 1; rise <= most; ++rise) {
                 if (score.shows(screen, counted + rise)) {
-                    std::printf("the score rose from %d by %d with no click for it\n", counted, rise);
+                    std::printf("the score rose from %d by %d, which no set of the clicks makes\n", counted, rise);
                     return 1;
                 }
             }
