@@ -52,8 +52,8 @@ class Capture:
 FINE = 0.01  # seconds: the window for finding a known sound in the capture
 
 
-def _fine_peaks(samples, channels):
-    n = int(FINE * RATE) * channels
+def _fine_peaks(samples, channels, rate=RATE):
+    n = int(FINE * rate) * channels
     return [max(map(abs, samples[i:i + n]), default=0) for i in range(0, len(samples), n)]
 
 
@@ -66,8 +66,7 @@ class Sound:
             assert w.getsampwidth() == 1, "the program's sounds are 8-bit"
             rate, channels, data = w.getframerate(), w.getnchannels(), w.readframes(w.getnframes())
         samples = array.array("h", ((b - 128) * 256 for b in data))
-        n = int(FINE * rate) * channels
-        self.peaks = [max(map(abs, samples[i:i + n]), default=0) for i in range(0, len(samples), n)]
+        self.peaks = _fine_peaks(samples, channels, rate)
         self.length = len(self.peaks) * FINE
         # Where it is last heard, from its start.
         loud = [i for i, p in enumerate(self.peaks) if p > AUDIBLE]
